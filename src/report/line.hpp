@@ -1,0 +1,75 @@
+#pragma once
+// The line writer: builds a report line from the layout notation of the
+// listings (literals, Iw, Fw.d, nX, A, A4 and "/" for a new line).
+//
+//   Line() << " NUMBER OF TEST LINES=" << I(5, IB) << " IQ REQUIRED=" << I(5, IQ)
+//
+// Field rules, decided once for every listing:
+// - Iw: right-aligned, "-" directly before the first digit.
+// - Fw.d: rounded to d decimals, exact ties away from zero; no 0 before the
+//   point below 1 (".500000", "-.250"); d = 0 prints a trailing point
+//   ("2000.", and "0." for a value that rounds to zero). A negative value
+//   that rounds to zero prints without its sign (".000", "0.").
+// - A value that needs more than w columns prints as w asterisks.
+
+#include <string>
+#include <string_view>
+
+#include "state/fixed_array.hpp"
+
+namespace korva {
+
+struct I {
+  int w;
+  int v;
+};
+struct F {
+  int w;
+  int d;
+  float v;
+};
+struct X {
+  int n;
+};
+struct A4 {
+  Text4 t;
+};
+struct Slash {};
+inline constexpr Slash NL{};
+
+std::string format_I(int w, int v);
+std::string format_F(int w, int d, float v);
+
+class Line {
+ public:
+  Line() = default;
+  Line& operator<<(std::string_view text) {
+    buf_ += text;
+    return *this;
+  }
+  Line& operator<<(const char* text) { return *this << std::string_view(text); }
+  Line& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  Line& operator<<(I f) { return *this << format_I(f.w, f.v); }
+  Line& operator<<(F f) { return *this << format_F(f.w, f.d, f.v); }
+  Line& operator<<(X f) {
+    if (f.n > 0) buf_.append(static_cast<std::size_t>(f.n), ' ');
+    return *this;
+  }
+  Line& operator<<(A4 f) {
+    buf_.append(f.t.c, 4);
+    return *this;
+  }
+  Line& operator<<(Slash) {
+    buf_ += '\n';
+    return *this;
+  }
+  const std::string& str() const { return buf_; }
+
+ private:
+  std::string buf_;
+};
+
+// A free-form line: one blank column, then the text.
+inline Line free_form(std::string_view text) { return Line() << " " << text; }
+
+}  // namespace korva
