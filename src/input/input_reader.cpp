@@ -1,0 +1,308 @@
+#include "input/input_reader.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "input/control_cards.hpp"
+#include "input/input_error.hpp"
+#include "input/keyword_table.hpp"
+#include "input/line_screening.hpp"
+#include "input/line_value.hpp"
+#include "report/print.hpp"
+#include "state/float_math.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr int kMaxLines = 99;
+constexpr int kMaxTestLines = 20;
+constexpr int kMaxFormulaUnits = 100;
+
+std::string where(const RunState& s) {
+  return s.io.input_name(s.IIN) + ":" + std::to_string(s.io.line_number(s.IIN));
+}
+
+// Errors found after the cards were read name the card line that ended them.
+[[noreturn]] void input_error(const RunState& s, const std::string& problem) {
+  throw FatalStop(where(s) + ": " + problem);
+}
+
+float sixth_power(float w) {
+  const float w2 = w * w;
+  return w2 * w2 * w2;
+}
+
+void read_title(RunState& s) {
+  std::string title;
+  if (!s.io.read_line(s.IIN, title)) {
+    throw FatalStop(s.io.input_name(s.IIN) + ":" + std::to_string(s.io.line_number(s.IIN) + 1) +
+                    ": end of file where the title line of a problem was expected");
+  }
+}
+
+// Reads the observed lines up to the end marker (a value <= 0), echoing each.
+void read_lines(RunState& s) {
+  s.N1 = 0;
+  std::string text;
+  for (;;) {
+    if (!s.io.read_line(s.IIN, text)) {
+      throw FatalStop(s.io.input_name(s.IIN) + ":" + std::to_string(s.io.line_number(s.IIN) + 1) +
+                      ": end of file inside the list of observed lines (it must end with a line "
+                      "whose value is 0)");
+    }
+    const std::string field = text.substr(0, std::min<std::size_t>(16, text.size()));
+    const std::optional<float> value = read_line_value(field);
+    if (!value) input_error(s, "the value in columns 1-16 is not a number: \"" + field + "\"");
+    Text4 tag;
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (19 + k < text.size()) tag.c[k] = text[19 + k];
+    }
+    if (*value <= 0.0f) {
+      s.T1(s.N1 + 1) = *value;  // the end marker stays after the last line
+      return;
+    }
+    if (s.N1 == kMaxLines) {
+      input_error(s, "more than " + std::to_string(kMaxLines) + " observed lines");
+    }
+    s.N1 = s.N1 + 1;
+    s.T1(s.N1) = *value;
+    s.TAGUT(s.N1) = tag;
+    to_listings(s, Line() << F(16, 6, *value) << X(3) << A4{tag});
+  }
+}
+
+void convert_lines(RunState& s, int choice) {
+  for (int I = 1; I <= s.N1; ++I) {
+    const float v = s.T1(I);
+    switch (choice) {
+      case 0:
+        break;
+      case 2: {
+        const float sn = fsin(v * 0.01745329f);
+        s.T1(I) = sn * sn;
+        break;
+      }
+      case 3: {
+        const float sn = fsin(v * 0.008726646f);
+        s.T1(I) = sn * sn;
+        break;
+      }
+      case 4:
+        s.T1(I) = (s.WAVE * s.WAVE / 4.0f) / (v * v);
+        break;
+      default:  // 1, and any other kind, as 1/d^2
+        s.T1(I) = v * (s.WAVE * s.WAVE / 4.0f);
+        break;
+    }
+  }
+}
+
+void print_header(RunState& s, int idiv) {
+  if (s.IUTSK != 0) to_listings(s, Line() << " PRINT ALL TRIALS WITH IQ GE" << I(5, s.IQ));
+  to_listings(s, Line() << " STOP LIMITS");
+  to_listings(s, Line() << " FIGURE OF MERIT REQUIRED=" << I(5, s.IMER) << NL
+                        << " MAX NUMBER OF UNINDEXED LINES IN FIGURE OF MERIT TEST="
+                        << I(5, s.INIX));
+  if (idiv != 0) to_listings(s, Line() << " THE 7 FIRST LINES ADJUSTED BY THEIR HIGHER ORDERS");
+  if (s.IOMIT == 0) {
+    to_listings(s, Line() << " CUBIC,TETRAGONAL,HEXAGONAL AND ORTHOROMBIC SYMMETRY");
+  } else {
+    to_listings(s, Line() << " ORTHOROMBIC SYMMETRY");
+  }
+  to_listings(s, Line() << " MAX CELL EDGE=" << F(5, 1, s.CEM) << " MAX CELL VOLUME="
+                        << F(10, 1, s.VOL) << NL << " D1=" << F(10, 6, s.D1) << " SSQTL="
+                        << F(10, 6, s.SSQTL) << " D2=" << F(10, 6, s.D2) << " WAVE="
+                        << F(10, 6, s.WAVE));
+}
+
+// Determinant bounds of the quadratic form for 1..Z formula units at the
+// two density limits; Z is the first count whose smallest volume exceeds
+// the volume limit.
+void density_bounds(RunState& s) {
+  to_listings(s, Line() << " " << "MOLAR WEIGHT=" << F(10, 3, s.RMOLV) << " DENSITY="
+                        << F(10, 3, s.DEN) << NL << " MAX. DENSITY DEVIATION="
+                        << F(10, 3, s.EDEN));
+  if (!(s.RMOLV > 0.0f)) {
+    input_error(s, "DENS is given, so MOLW must be given as a positive molar weight");
+  }
+  const float dmax = (s.DEN + s.EDEN) * 0.6023f;
+  int Z = 1;
+  while (!(s.RMOLV * static_cast<float>(Z) / dmax > s.VOL)) {
+    if (Z == kMaxFormulaUnits) {
+      input_error(s, "more than " + std::to_string(kMaxFormulaUnits) +
+                        " formula units fit below the volume limit; check DENS, EDENS, MOLW and VOL");
+    }
+    Z = Z + 1;
+  }
+  const float w6 = sixth_power(s.WAVE);
+  const float P = w6 * (dmax * dmax);
+  const float dmin = (s.DEN - s.EDEN) * 0.6023f;
+  const float Q = w6 * (dmin * dmin);
+  for (int I = 1; I <= Z; ++I) {
+    const float m = s.RMOLV * static_cast<float>(I);
+    s.VOL1(I) = Q / (m * m * 64.0f);
+    s.VOL2(I) = P / (m * m * 64.0f);
+  }
+  s.LIN(14) = Z;
+}
+
+}  // namespace
+
+void PWINL(RunState& s) {
+  s.ID = 0;
+  s.A11 = s.A22 = s.A33 = s.A13 = s.A12 = s.A23 = 0.0f;
+  s.IQU = 0;
+  s.INR = 3;
+  s.IGOT = 0;
+
+  to_screen(s, free_form(" OPTIMIZED CODE - VERSION JANUARY 1990 "));
+  to_condensed(s, free_form(" VERSION JANUARY 1990 "));
+  to_full(s, free_form(" VERSION JANUARY 1990 "));
+
+  read_title(s);
+  to_listings(s, Line() << X(1) << " N A M E" << X(38) << "N A M E" << X(19) << "N A M E");
+  read_lines(s);
+
+  std::array<int, INTEGER_KEYWORDS> ints = integer_defaults();
+  std::array<float, REAL_KEYWORDS> reals = real_defaults();
+  const int use_default = std::min(s.N1, 19);
+  const int iq_default = use_default - 3;
+  ints[KW_USE - 1] = use_default;
+  ints[KW_IQ - 1] = iq_default;
+
+  std::string table = keyword_table();
+  int IER = 0;
+  FFCCR(table, ints, reals, FIRST_REAL_KEYWORD, IER, s.IIN, s.io);
+  if (IER == CARD_TOO_LONG || IER == CARD_UNKNOWN || IER == CARD_BAD_NUMBER) {
+    to_listings(s, Line() << " **ERROR** PROGRAM CONTROL CARD INVALID." << NL
+                          << " PROBABLY MISSING COMMA OR DELIMITER KEYWORD" << NL
+                          << " OR UNIDENTIFIED KEYWORD.");
+    static const char* const why[] = {"", "an item, keyword or value is too long",
+                                      "a keyword is unknown, given twice, or has no \"=\"",
+                                      "a value is not a number"};
+    input_error(s, std::string("invalid keyword card: ") + why[IER]);
+  }
+  const auto K = [&](int n) { return ints[static_cast<std::size_t>(n - 1)]; };
+  const auto R = [&](int n) { return reals[static_cast<std::size_t>(n - FIRST_REAL_KEYWORD)]; };
+
+  s.NH1 = K(KW_OH1); s.NK1 = K(KW_OK1); s.NL1 = K(KW_OL1); s.NS1 = K(KW_OS1);
+  s.NH2 = K(KW_OH2); s.NK2 = K(KW_OK2); s.NL2 = K(KW_OL2); s.NS2 = K(KW_OS2);
+  s.NH3 = K(KW_OH3); s.NK3 = K(KW_OK3); s.NL3 = K(KW_OL3); s.NS3 = K(KW_OS3);
+  s.KHB = K(KW_KH); s.KKB = K(KW_KK); s.KLB = K(KW_KL); s.KSB = K(KW_KS);
+  s.KHA = K(KW_THH); s.KKA = K(KW_THK); s.KLA = K(KW_THL); s.KSA = K(KW_THS);
+  s.IMER = K(KW_MERIT);
+  s.INIX = K(KW_NIX);
+  s.IUTSK = K(KW_LIST);
+  s.IOMIT = K(KW_OMIT);
+  s.ISC = K(KW_SELECT);
+  s.IB = K(KW_USE);
+  s.IQ = K(KW_IQ);
+  s.MONO = K(KW_MONO);
+  s.MH1 = K(KW_MH1); s.MK1 = K(KW_MK1); s.ML1 = K(KW_ML1);
+  s.MH2 = K(KW_MH2); s.MK2 = K(KW_MK2); s.ML2 = K(KW_ML2);
+  s.MH3 = K(KW_MH3); s.MK3 = K(KW_MK3); s.ML3 = K(KW_ML3);
+  s.MS1 = K(KW_MS1); s.MS2 = K(KW_MS2); s.MS3 = K(KW_MS3);
+  s.MH4 = K(KW_MH4); s.MK4 = K(KW_MK4); s.ML4 = K(KW_ML4); s.MS4 = K(KW_MS4);
+  const int choice = K(KW_CHOICE);
+  s.LGO = K(KW_CONTINUE);
+  s.MG = K(KW_MONOGAM);
+  s.MS = K(KW_MONOSET);
+  s.MRA = K(KW_MRESONE);
+  const int idiv = K(KW_IDIV);
+  s.LIN(9) = K(KW_SHORT);
+  s.LIN(8) = K(KW_TRIC) + 1;
+  s.D1 = R(KW_D1);
+  s.SSQTL = R(KW_SSQTL);
+  s.D2 = R(KW_D2);
+  s.CEM = R(KW_CEM);
+  s.VOL = R(KW_VOL);
+
+  // Values no computation can work with are refused here, with the card
+  // line that ended them, instead of dividing by zero later.
+  if (s.IB > kMaxTestLines) {
+    input_error(s, "USE=" + std::to_string(s.IB) + " is more than the " +
+                      std::to_string(kMaxTestLines) + " test lines the trials can hold");
+  }
+  if (!(R(KW_WAVE) > 0.0f)) input_error(s, "WAVE must be a positive wavelength");
+  if (!(s.CEM > 0.0f)) input_error(s, "CEM must be a positive cell edge");
+  if (s.VOL == 0.0f) input_error(s, "VOL must not be 0");
+
+  s.IVRA = s.VOL < 0.0f ? 1 : 0;
+  if (s.IVRA == 1) {
+    s.MONO = 135;
+    s.MS = 7;
+  }
+  s.IREM = s.IVRA;
+  s.VOL = std::fabs(s.VOL);
+  s.VREL = s.VOL / 2.0f;
+
+  s.WAVE = R(KW_WAVE);
+  s.DEN = R(KW_DENS);
+  s.EDEN = R(KW_EDENS);
+  s.RMOLV = R(KW_MOLW);
+  s.LIN(14) = 0;
+  s.LIN(15) = 0;
+  s.LIN(4) = 0;
+  s.LIN(5) = 0;
+  s.LIN(6) = 0;
+  s.LIN(7) = 0;
+  s.LIN(16) = 0;
+  s.LIN(21) = 1;
+
+  const float c = fcos(static_cast<float>(s.MONO) * 0.0174533f);
+  s.UL = 4.0f * (c * c);
+
+  convert_lines(s, choice);
+
+  int ib_copy = s.IB;
+  int iq_copy = s.IQ;
+  PDIV(s.T1, s.TAGUT, s.N1, s.D1, s.SSQTL, s.D2, idiv, s.LIN(11), s.IOUT, ib_copy, iq_copy,
+       s.LIN(12), s.MINNE, s);
+  if (s.IQ == iq_default) s.IQ = iq_copy;
+  if (s.IB == use_default) s.IB = ib_copy;
+  // A USE larger than the lines left would take test lines past the list.
+  if (s.IB > s.N1) s.IB = s.N1;
+
+  print_header(s, idiv);
+  if (s.DEN - 0.00001f > 0.0f) density_bounds(s);
+
+  s.IT20 = static_cast<int>(s.D1 * 100000.0f + 0.5f);
+  s.IT40 = static_cast<int>(s.D2 * 100000.0f + 0.5f);
+  s.XL = s.WAVE * s.WAVE / (s.CEM * s.CEM * 4.0f);
+  s.YL = s.XL * 4.0f / 3.0f;
+  s.VSK = sixth_power(s.WAVE) / 64.0f;
+
+  s.ICV = 0;
+  s.CVOL1 = s.VOL;
+  if (s.IVRA != 0) {
+    s.ICV = 1;
+    s.CVOL2 = s.VOL;
+    s.VOL = 0.5f * s.VOL;
+    s.CVOL1 = s.VOL;
+  }
+  s.REV(12) = s.XL;
+
+  for (int I = 1; I <= s.IB; ++I) {
+    if (s.T1(I) - 0.327f > 0.0f) {
+      to_listings(s, Line() << " NUMBER OF LINES WITH SQ LESS THAN 0.327 NOT EQUAL TO"
+                            << korva::I(5, s.IB));
+      s.IB = I - 1;
+      s.IQ = s.IB - 3;
+      break;
+    }
+    s.IC(I) = static_cast<int>(s.T1(I) * 100000.0f + 0.5f);
+  }
+  to_listings(s, Line() << " NUMBER OF TEST LINES=" << korva::I(5, s.IB) << " IQ REQUIRED="
+                        << korva::I(5, s.IQ));
+  // The trials build cells from at least four test lines.
+  if (s.IB < 4) {
+    input_error(s, "only " + std::to_string(s.IB) +
+                      " test lines with sin2(theta) <= 0.327; at least 4 are needed");
+  }
+  s.ISQM = s.IC(s.IB) + 60;
+  s.ISYM = s.IOMIT == 0 ? 1 : 3;
+}
+
+}  // namespace korva

@@ -1,0 +1,180 @@
+#include "refine/index_enumeration.hpp"
+
+namespace korva {
+
+int free_parameter_count(int ISYM) {
+  switch (ISYM) {
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 2;
+    case 5: return 4;
+    case 6: return 6;
+    default: return 1;
+  }
+}
+
+void parameter_multipliers(int ISYM, int IH, int IK, int IL, int (&u)[6]) {
+  for (int& v : u) v = 0;
+  const int h2 = IH * IH;
+  const int k2 = IK * IK;
+  const int l2 = IL * IL;
+  switch (ISYM) {
+    case 2:
+      u[0] = h2 + k2;
+      u[1] = l2;
+      break;
+    case 3:
+      u[0] = h2;
+      u[1] = k2;
+      u[2] = l2;
+      break;
+    case 4:
+      u[0] = h2 + IH * IK + k2;
+      u[1] = l2;
+      break;
+    case 5:
+      u[0] = h2;
+      u[1] = k2;
+      u[2] = l2;
+      u[3] = IH * IL;
+      break;
+    case 6:
+      u[0] = h2;
+      u[1] = k2;
+      u[2] = l2;
+      u[3] = IH * IL;
+      u[4] = IH * IK;
+      u[5] = IK * IL;
+      break;
+    default:
+      u[0] = h2 + k2 + l2;
+      break;
+  }
+}
+
+float calculated_position(float A11, float A22, float A33, float A13, float A12, float A23,
+                          int ISYM, int IH, int IK, int IL) {
+  const float coef[6] = {A11, A22, A33, A13, A12, A23};
+  int u[6];
+  parameter_multipliers(ISYM, IH, IK, IL, u);
+  const int n = free_parameter_count(ISYM);
+  float q = coef[0] * static_cast<float>(u[0]);
+  for (int j = 1; j < n; ++j) q = q + coef[j] * static_cast<float>(u[j]);
+  return q;
+}
+
+namespace {
+
+int iabs(int v) { return v < 0 ? -v : v; }
+
+// Advances the triple by the symmetry's rule; false when exhausted.
+bool advance_triple(int ISYM, int IHM, int IKM, int ILM, int& IH, int& IK, int& IL) {
+  switch (ISYM) {
+    case 2:
+    case 4:
+      // For each l >= 0 the pairs h >= k >= 0.
+      if (IH < IHM) {
+        IH = IH + 1;
+      } else if (IK < IKM) {
+        IK = IK + 1;
+        IH = IK;
+      } else if (IL < ILM) {
+        IL = IL + 1;
+        IH = 0;
+        IK = 0;
+      } else {
+        return false;
+      }
+      return true;
+    case 3:
+      if (IH < IHM) {
+        IH = IH + 1;
+        return true;
+      }
+      IH = 0;
+      if (IK < IKM) {
+        IK = IK + 1;
+      } else if (IL < ILM) {
+        IK = 0;
+        IL = IL + 1;
+      } else {
+        return false;
+      }
+      return true;
+    case 5:
+      // h = 0, 1, -1, 2, -2, ...; the negative h only where h*l matters.
+      if (IH * IL > 0) {
+        IH = -IH;
+        return true;
+      }
+      if (iabs(IH) < IHM) {
+        IH = iabs(IH) + 1;
+        return true;
+      }
+      IH = 0;
+      if (IK < IKM) {
+        IK = IK + 1;
+      } else if (IL < ILM) {
+        IK = 0;
+        IL = IL + 1;
+      } else {
+        return false;
+      }
+      return true;
+    case 6:
+      // One triple of each Friedel pair: l >= 0, k < 0 only for l > 0,
+      // h < 0 only where k or l is nonzero.
+      if (iabs(IK) + IL != 0 && IH > 0) {
+        IH = -IH;
+        return true;
+      }
+      if (iabs(IH) < IHM) {
+        IH = iabs(IH) + 1;
+        return true;
+      }
+      IH = 0;
+      if (IL > 0 && IK > 0) {
+        IK = -IK;
+        return true;
+      }
+      if (iabs(IK) < IKM) {
+        IK = iabs(IK) + 1;
+        return true;
+      }
+      IK = 0;
+      if (IL < ILM) {
+        IL = IL + 1;
+        return true;
+      }
+      return false;
+    default:
+      // Cubic: h >= k >= l >= 0.
+      if (IH < IHM) {
+        IH = IH + 1;
+      } else if (IK < IKM) {
+        IK = IK + 1;
+        IH = IK;
+      } else if (IL < ILM) {
+        IL = IL + 1;
+        IK = IL;
+        IH = IL;
+      } else {
+        return false;
+      }
+      return true;
+  }
+}
+
+}  // namespace
+
+void PW50(float A11, float A22, float A33, float A13, float A12, float A23, int ISYM, int IHM,
+          int IKM, int ILM, int& IH, int& IK, int& IL, float& SSQT, int& IA) {
+  IA = 1;
+  if (!advance_triple(ISYM, IHM, IKM, ILM, IH, IK, IL)) {
+    IA = 0;
+    return;
+  }
+  SSQT = calculated_position(A11, A22, A33, A13, A12, A23, ISYM, IH, IK, IL);
+}
+
+}  // namespace korva

@@ -1,0 +1,48 @@
+#pragma once
+// Miller-index enumerators of the trial phase. Each call replaces the
+// caller's current triple (pair for GMHL) by the next one and sets ISLUT = 1,
+// or sets ISLUT = 0 and resets the triple to zeros when the enumeration is
+// exhausted. Start from (0, 0, 0); that triple is never delivered. GEHKL,
+// GHKLA and GMHL keep no state of their own, so enumerations nest freely.
+//
+// The calculated sin^2 theta of (h, k, l) is everywhere
+//   Q = A11 h^2 + A22 k^2 + A33 l^2 + A12 hk + A13 hl + A23 kl
+// with full cross coefficients (no factor 2).
+
+namespace korva {
+
+// General triples, h fastest, then k, then l; the sum bound MAXS cuts the h
+// and k ranges, (0, 0, l) is delivered up to MAXL without a sum test. With
+// MORMO = 2 every triple with h > 0 and l > 0 is followed by its mirror
+// (-h, k, l) (monoclinic form); any other MORMO delivers h >= 0 only.
+void GEHKL(int MAXH, int MAXK, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IK,
+           int& IL);
+
+// Ordered triples: MSEL = 0 gives h >= k >= l >= 0 (each new k or l starts on
+// the diagonal); MSEL != 0 gives h >= k >= 0 with l free in 0..MAXL, each new
+// l starting at (0, 0, l) without a sum test.
+void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IH, int& IK,
+           int& IL);
+
+// Pairs (h, l) of a two-dimensional zone, h fastest; both steps test the sum
+// h + l <= MAXS. MORMO = 2 adds the mirror (-h, l) after each pair with
+// h > 0 and l > 0.
+void GMHL(int MAXH, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IL);
+
+// State of one half-space walk of HKL: the current indices (whole numbers
+// held as reals) and the six partial terms of the form.
+struct HklWalk {
+  float HH = 0.0f, HK = 0.0f, HL = 0.0f;
+  float H1 = 0.0f, H2 = 0.0f, H3 = 0.0f, H4 = 0.0f, H5 = 0.0f, H6 = 0.0f;
+};
+
+// Half-space walk covering each pair +-(h, k, l) once: l = 0..HLM outermost,
+// then k = 0, 1, -1, 2, -2 .. (negative k only for l > 0), then
+// h = 0, 1, -1, 2, -2 .. (h = 0 and negative h only for (k, l) != (0, 0)).
+// Start with ISLUT = 0; each call delivers the next triple's Q in SSQT from
+// the running partial terms (ISLUT = 1) or ends the walk (ISLUT = 0, SSQT
+// unchanged). The walk's state lives in `walk`, owned by the caller.
+void HKL(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4, float X5,
+         float X6, float& SSQT, int& ISLUT, HklWalk& walk);
+
+}  // namespace korva

@@ -1,0 +1,32 @@
+#include "trials/trial_common.hpp"
+
+#include <cmath>
+
+#include "report/print.hpp"
+
+namespace korva {
+
+DensityFit density_screen(const RunState& s, float R, int IZTAL) {
+  const int nz = IZTAL < s.VOL1.size() ? IZTAL : s.VOL1.size();
+  for (int iz = 1; iz <= nz; ++iz) {
+    if (R >= s.VOL1(iz)) return R <= s.VOL2(iz) ? DensityFit::Pass : DensityFit::Fail;
+  }
+  return DensityFit::NoCount;
+}
+
+void print_trial_heading(RunState& s, const char* title) {
+  const Line line = Line() << title << F(6, 0, s.VOL);
+  to_full(s, line);
+  to_condensed(s, line);
+  to_screen(s, line);
+}
+
+Line& base_line_limits(Line& line, const char* label, int MAXH, int MAXK, int MAXL, int MAXS) {
+  return line << label << I(5, MAXH) << I(5, MAXK) << I(5, MAXL) << " MAX H+K+L=" << I(5, MAXS);
+}
+
+// Kept out of line, like the other math calls, so that a constant argument is
+// never folded at compile time with another rounding than the library's.
+float fpower(float x, float e) { return std::pow(x, e); }
+
+}  // namespace korva
