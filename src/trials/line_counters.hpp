@@ -13,6 +13,8 @@
 // A diagonal term that scales to 0 in the integer counters (an edge limit far
 // beyond the supported range) is counted as 1 so that no division by zero
 // can occur; such a form then simply runs its index ranges up to ISQM.
+// COUNT gives K = 0 for a form without three positive diagonal terms, whose
+// index ranges would have no bound.
 
 #include "state/fixed_array.hpp"
 

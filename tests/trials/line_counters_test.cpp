@@ -1,0 +1,266 @@
+#include "trials/line_counters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace korva {
+namespace {
+
+// Scaled test lines and limits as the input reader prepares them.
+struct IntLines {
+  FVec<float, 100> T1;
+  FVec<int, 20> IC;
+  int IB = 0;
+  int ISQM = 0;
+  int IT20 = 20;
+  int IT40 = 40;
+  int ITLIM = 1000000;
+
+  explicit IntLines(std::initializer_list<int> scaled) {
+    for (int v : scaled) {
+      ++IB;
+      IC(IB) = v;
+      T1(IB) = static_cast<float>(v) / 100000.0f;
+    }
+    ISQM = IC(IB) + 60;
+  }
+  int tetal(float x, float y, int isym) const {
+    int K = -1;
+    TETAL(T1, x, y, IB, IB, ISQM, K, IC, isym, IT20, IT40, ITLIM);
+    return K;
+  }
+  int ortal(float x, float y, float z) const {
+    int K = -1;
+    ORTAL(T1, x, y, z, IB, IB, IB, ISQM, K, IC, IT20, IT40, ITLIM);
+    return K;
+  }
+  int maeg(float x, float y, float z, float u) const {
+    int K = -1;
+    MAEG(T1, IC, x, y, z, u, IB, IB, ISQM, K, IT20, IT40, ITLIM);
+    return K;
+  }
+};
+
+TEST(LineCountersTETAL, CubicIndexesSumsOfThreeSquaresOnly) {
+  // X = 0.01: lines at N * 1000 for N = h^2 + k^2 + l^2.
+  IntLines all({1000, 2000, 3000, 4000, 5000, 6000, 8000, 9000, 10000, 11000, 12000, 13000});
+  EXPECT_EQ(all.tetal(0.01f, 0.0f, 1), all.IB);
+  // 7 is no sum of three squares: that line is never indexed.
+  IntLines seven({1000, 2000, 3000, 7000, 8000});
+  EXPECT_EQ(seven.tetal(0.01f, 0.0f, 1), 4);
+}
+
+TEST(LineCountersTETAL, TetragonalAndHexagonalForms) {
+  // X = 0.01, Y = 0.0123: tetragonal N = h^2 + k^2, hexagonal h^2 + hk + k^2.
+  IntLines tet({1000, 1230, 2000, 2230, 4920, 5000});  // 100 001 110 101 002 210
+  EXPECT_EQ(tet.tetal(0.01f, 0.0123f, 2), 6);
+  EXPECT_EQ(tet.tetal(0.01f, 0.0123f, 4), 4);  // no hexagonal N = 2 or 5
+  IntLines hex({1000, 1230, 3000, 4920, 7000});  // 100 001 110 002 210
+  EXPECT_EQ(hex.tetal(0.01f, 0.0123f, 4), 5);
+  EXPECT_EQ(hex.tetal(0.01f, 0.0123f, 2), 3);  // no tetragonal N = 3 or 7
+}
+
+TEST(LineCountersTETAL, OrthorhombicSymmetryLeavesKUntouched) {
+  IntLines lines({1000});
+  int K = -7;
+  TETAL(lines.T1, 0.01f, 0.01f, lines.IB, lines.IB, lines.ISQM, K, lines.IC, 3, 20, 40, 99999);
+  EXPECT_EQ(K, -7);
+}
+
+TEST(LineCountersTETAL, ScanStopsAtFirstLineAboveWindow) {
+  // Lines out of order: for the value 1000 the scan stops at line 1 (2000)
+  // and never reaches line 2. ORTAL scans every line.
+  IntLines lines({2000, 1000});
+  lines.ISQM = 2060;
+  EXPECT_EQ(lines.tetal(0.01f, 0.0f, 1), 1);
+  EXPECT_EQ(lines.ortal(0.01f, 0.02f, 0.5f), 2);
+}
+
+// A value exactly at the tolerance: inclusive in TETAL and ORTAL, strict in
+// MAEG; the tolerance switches to IT40 at ITLIM itself.
+struct BoundaryCase {
+  int line;   // scaled line; the form gives exactly 1000
+  int itlim;  // ITLIM
+  bool tetal, ortal, maeg;
+};
+
+TEST(LineCountersBoundary, ToleranceLimitAndSwitch) {
+  const BoundaryCase cases[] = {
+      {1020, 1000000, true, true, false},  // d = IT20 below ITLIM
+      {980, 1000000, true, true, false},   // d = -IT20
+      {1019, 1000000, true, true, true},   // inside IT20
+      {1021, 1000000, false, false, false},
+      {1040, 1000, true, true, false},  // ISQC = ITLIM: IT40, d = IT40
+      {1039, 1000, true, true, true},
+      {1040, 1001, false, false, false},  // ISQC just below ITLIM: IT20
+      {1030, 1001, false, false, false},
+  };
+  for (const auto& c : cases) {
+    IntLines lines({c.line});
+    lines.ITLIM = c.itlim;
+    lines.ISQM = 1100;  // only 1000 itself lies below ISQM
+    SCOPED_TRACE(testing::Message() << "line " << c.line << " ITLIM " << c.itlim);
+    EXPECT_EQ(lines.tetal(0.01f, 0.0f, 1), c.tetal ? 1 : 0);
+    EXPECT_EQ(lines.ortal(0.01f, 0.5f, 0.5f), c.ortal ? 1 : 0);
+    EXPECT_EQ(lines.maeg(0.01f, 0.5f, 0.5f, 0.0f), c.maeg ? 1 : 0);
+  }
+}
+
+TEST(LineCountersORTAL, OrthorhombicForm) {
+  // X = 0.01, Y = 0.017, Z = 0.029.
+  IntLines lines({1000, 1700, 2700, 2900, 3900, 4000, 4600, 5600, 6800});
+  // 100 010 110 001 101 200 011 111 020
+  EXPECT_EQ(lines.ortal(0.01f, 0.017f, 0.029f), 9);
+  // Z = 0.03 instead: 001, 101, 011 and 111 move away.
+  EXPECT_EQ(lines.ortal(0.01f, 0.017f, 0.03f), 5);
+}
+
+TEST(LineCountersMAEG, MonoclinicCrossTermBothSigns) {
+  // X = 0.01, Y = 0.017, Z = 0.029, U = 0.004: (101) at 0.043, (-101) at 0.035.
+  IntLines lines({1000, 1700, 2900, 3500, 4300});
+  EXPECT_EQ(lines.maeg(0.01f, 0.017f, 0.029f, 0.004f), 5);
+  EXPECT_EQ(lines.maeg(0.01f, 0.017f, 0.029f, 0.0f), 3);
+}
+
+TEST(LineCountersMAEG, TruncatedScaling) {
+  // 0.0099999 scales to 1000 when rounded but to 999 when truncated: with a
+  // zero tolerance only the rounding counters hit the line at 1000.
+  IntLines lines({1000});
+  lines.IT20 = 1;  // MAEG needs |d| < 1, that is d = 0
+  lines.IT40 = 1;
+  lines.ISQM = 1100;
+  EXPECT_EQ(lines.maeg(0.0099999f, 0.5f, 0.5f, 0.0f), 0);
+  lines.IT20 = 0;
+  lines.IT40 = 0;
+  EXPECT_EQ(lines.tetal(0.0099999f, 0.0f, 1), 1);
+  EXPECT_EQ(lines.ortal(0.0099999f, 0.5f, 0.5f), 1);
+}
+
+TEST(LineCountersScaling, TermScalingToZeroCountsAsOne) {
+  // A parameter below 0.5e-5 would make ISQM / term a division by zero; the
+  // counters treat the term as 1 and finish.
+  IntLines lines({1000, 2000});
+  lines.IT20 = 0;
+  lines.IT40 = 0;
+  EXPECT_EQ(lines.tetal(1e-7f, 1e-7f, 1), 2);  // 1000, 2000: sums of three squares
+  EXPECT_EQ(lines.tetal(1e-7f, 1e-7f, 2), 2);
+  EXPECT_EQ(lines.tetal(1e-7f, 1e-7f, 4), 2);
+  EXPECT_EQ(lines.ortal(1e-7f, 0.01f, 0.02f), 2);
+  lines.IT20 = 1;
+  lines.IT40 = 1;
+  EXPECT_EQ(lines.maeg(1e-6f, 0.01f, 0.02f, 0.0f), 2);
+}
+
+// Real-valued lines for COUNT and the zone screens.
+struct RealLines {
+  FVec<float, 100> T1;
+  int n = 0;
+  explicit RealLines(std::initializer_list<float> v) {
+    for (float x : v) T1(++n) = x;
+  }
+};
+
+int count_cubic(const RealLines& L, int IB, int IQ, float dit20, float dit40, float ssqtl) {
+  int K = -1;
+  const float ssqm = L.T1(IB) + dit20 + dit40;
+  COUNT(L.T1, 0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f, ssqm, dit20, dit40, ssqtl, IB, IQ, K);
+  return K;
+}
+
+TEST(LineCountersCOUNT, GeneralFormIndexesAllLines) {
+  // A triclinic form with cross terms; lines at its Q for a few triples.
+  const float X1 = 0.011f, X2 = 0.017f, X3 = 0.023f, X4 = 0.003f, X5 = -0.004f, X6 = 0.002f;
+  auto q = [&](int h, int k, int l) {
+    const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
+    return X1 * fh * fh + X2 * fk * fk + X3 * fl * fl + X4 * fh * fk + X5 * fh * fl + X6 * fk * fl;
+  };
+  RealLines L({q(1, 0, 0), q(0, 1, 0), q(0, 0, 1), q(1, 1, 0), q(1, -1, 0), q(1, 0, 1),
+               q(-1, 0, 1), q(0, 1, 1), q(2, 0, 0)});
+  // Ascending as the counters expect.
+  for (int i = 1; i < L.n; ++i)
+    for (int j = i + 1; j <= L.n; ++j)
+      if (L.T1(j) < L.T1(i)) std::swap(L.T1(i), L.T1(j));
+  int K = -1;
+  COUNT(L.T1, X1, X2, X3, X4, X5, X6, L.T1(L.n) + 0.0002f, 0.0001f, 0.0001f, 1.0f, L.n, L.n, K);
+  EXPECT_EQ(K, L.n);
+  // Without the cross terms (1-10) and (-101) no longer match.
+  COUNT(L.T1, X1, X2, X3, 0.0f, 0.0f, 0.0f, L.T1(L.n) + 0.0002f, 0.0001f, 0.0001f, 1.0f, L.n, L.n,
+        K);
+  EXPECT_LT(K, L.n);
+}
+
+TEST(LineCountersCOUNT, TwoStagesFromTwelveLines) {
+  // Cubic Q = 0.01 N; line 11 (0.115) is not indexed.
+  RealLines L({0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.09f, 0.10f, 0.11f, 0.115f,
+               0.12f});
+  // First stage on lines 1..11 misses one: with IQ = 12 (no allowance) the
+  // first-stage count is returned; with IQ = 11 the second stage counts all.
+  EXPECT_EQ(count_cubic(L, 12, 12, 0.0002f, 0.0002f, 1.0f), 10);
+  EXPECT_EQ(count_cubic(L, 12, 11, 0.0002f, 0.0002f, 1.0f), 11);
+}
+
+TEST(LineCountersCOUNT, SingleStageFromElevenLines) {
+  // Line 10 missed. A first stage on 10 lines with IQ = 11 would return 9;
+  // eleven lines are counted in one stage.
+  RealLines L({0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.09f, 0.10f, 0.105f, 0.11f});
+  EXPECT_EQ(count_cubic(L, 11, 11, 0.0002f, 0.0002f, 1.0f), 10);
+}
+
+TEST(LineCountersCOUNT, FirstStageIgnoresQAboveItsLastLine) {
+  // Line 11 lies just below Q = 0.12: the first stage (bound T1(11)) skips
+  // that Q, so with no allowance the form is rejected at 10 of 11.
+  RealLines L({0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.09f, 0.10f, 0.11f, 0.1199f,
+               0.13f});
+  EXPECT_EQ(count_cubic(L, 12, 12, 0.0002f, 0.0002f, 1.0f), 10);
+  EXPECT_EQ(count_cubic(L, 12, 11, 0.0002f, 0.0002f, 1.0f), 12);
+}
+
+TEST(LineCountersCOUNT, QAtSsqtlUsesSecondTolerance) {
+  // Q(100) = 0.01; line at 0.0104: only the wide tolerance reaches it.
+  RealLines L({0.0104f});
+  EXPECT_EQ(count_cubic(L, 1, 1, 0.0001f, 0.0005f, 0.01f), 1);       // Q = SSQTL: DIT40
+  EXPECT_EQ(count_cubic(L, 1, 1, 0.0001f, 0.0005f, 0.0100001f), 0);  // Q < SSQTL: DIT20
+}
+
+TEST(LineCountersCOUNT, NonPositiveDiagonalIndexesNothing) {
+  RealLines L({0.01f, 0.02f});
+  for (float bad : {0.0f, -0.01f}) {
+    int K = -1;
+    COUNT(L.T1, 0.01f, bad, 0.01f, 0.0f, 0.0f, 0.0f, 0.03f, 0.0002f, 0.0002f, 1.0f, 2, 2, K);
+    EXPECT_EQ(K, 0);
+  }
+}
+
+TEST(LineCountersINOTI, FirstLineOutsideHk0Zone) {
+  // X = 0.01, Y = 0.017: hk0 values 0.01 0.017 0.027 0.04 ...
+  RealLines L({0.01f, 0.017f, 0.027f, 0.031f, 0.04f});
+  EXPECT_EQ(INOTI(L.T1, 0.01f, 0.017f, 5, 0.0002f, 0.0002f, 1.0f), 4);
+  RealLines zone({0.01f, 0.017f, 0.027f, 0.04f, 0.068f});
+  EXPECT_EQ(INOTI(zone.T1, 0.01f, 0.017f, 5, 0.0002f, 0.0002f, 1.0f), 0);
+  // Lines 1 and 2 are never examined.
+  RealLines low({0.005f, 0.006f, 0.01f});
+  EXPECT_EQ(INOTI(low.T1, 0.01f, 0.017f, 3, 0.0002f, 0.0002f, 1.0f), 0);
+}
+
+TEST(LineCountersINOTI, QAtSsqtlUsesFirstTolerance) {
+  RealLines L({0.001f, 0.002f, 0.0104f});
+  EXPECT_EQ(INOTI(L.T1, 0.01f, 0.3f, 3, 0.0001f, 0.0005f, 0.01f), 3);    // Q = SSQTL: D1
+  EXPECT_EQ(INOTI(L.T1, 0.01f, 0.3f, 3, 0.0001f, 0.0005f, 0.0099f), 0);  // Q > SSQTL: D2
+}
+
+TEST(LineCountersISERCH, ZoneWithCrossTermAndRange) {
+  // P1 = 0.01, P2 = 0.02, P3 = 0.005: (1,1) 0.035 and (-1,1) 0.025.
+  RealLines L({0.01f, 0.025f, 0.035f, 0.0123f, 0.02f});
+  EXPECT_EQ(ISERCH(L.T1, 0.01f, 0.02f, 0.005f, 1, 5, 0.0002f, 0.0002f, 1.0f), 4);
+  EXPECT_EQ(ISERCH(L.T1, 0.01f, 0.02f, 0.005f, 5, 5, 0.0002f, 0.0002f, 1.0f), 0);
+  EXPECT_EQ(ISERCH(L.T1, 0.01f, 0.02f, 0.005f, 1, 3, 0.0002f, 0.0002f, 1.0f), 0);
+  EXPECT_EQ(ISERCH(L.T1, 0.01f, 0.02f, 0.005f, 4, 3, 0.0002f, 0.0002f, 1.0f), 0);  // empty range
+  // Q = SSQTL takes D1: (1,0) = 0.01 against 0.0104.
+  RealLines edge({0.0104f});
+  EXPECT_EQ(ISERCH(edge.T1, 0.01f, 0.3f, 0.0f, 1, 1, 0.0001f, 0.0005f, 0.01f), 1);
+  EXPECT_EQ(ISERCH(edge.T1, 0.01f, 0.3f, 0.0f, 1, 1, 0.0001f, 0.0005f, 0.0099f), 0);
+}
+
+}  // namespace
+}  // namespace korva
