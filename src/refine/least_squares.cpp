@@ -1,0 +1,193 @@
+#include "refine/least_squares.hpp"
+
+#include <cmath>
+
+#include "refine/cell_constants.hpp"
+#include "refine/gauss_jordan.hpp"
+#include "refine/index_enumeration.hpp"
+#include "refine/line_matching.hpp"
+#include "refine/normal_equations.hpp"
+#include "refine/residuals.hpp"
+#include "report/print.hpp"
+
+namespace korva {
+
+namespace {
+
+// No index limit goes beyond this: an axis that would need more indices is
+// far longer than any cell the trials can deliver, and the bound keeps every
+// pass finite and every index product within 32 bits.
+constexpr int kIndexLimitCap = 200;
+
+// The coefficient that stands in for a non-positive diagonal coefficient in
+// the limit counts: that of an axis of the largest allowed length CEM. Such
+// a form is no lattice, but its passes must still end.
+float limit_coefficient(const RunState& s, float c) {
+  if (c > 0.0f) return c;
+  return s.WAVE * s.WAVE / (4.0f * s.CEM * s.CEM);
+}
+
+// Largest n >= 0 with n^2 * c <= SSQTM (counted up from 1, then one back).
+int largest_fitting(float c, float SSQTM) {
+  int n = 1;
+  while (n <= kIndexLimitCap && SSQTM - static_cast<float>(n * n) * c >= 0.0f) n = n + 1;
+  return n - 1;
+}
+
+// Smallest n >= 1 with n^2 * c > SSQTM: one layer beyond the last that fits.
+int first_beyond(float c, float SSQTM) {
+  int n = 1;
+  while (n < kIndexLimitCap && SSQTM - static_cast<float>(n * n) * c >= 0.0f) n = n + 1;
+  return n;
+}
+
+void print_cycle_header(RunState& s, int IPRINT, int ISTAY) {
+  const Line header = Line() << NL << NL << " CYCLE RESULTS" << NL << NL;
+  if (IPRINT == 1) to_full(s, header);
+  if (ISTAY == 1) to_condensed(s, header);
+}
+
+}  // namespace
+
+void index_limits(RunState& s, float SSQTM) {
+  s.IHM = largest_fitting(limit_coefficient(s, s.A11), SSQTM);
+  switch (s.ISYM) {
+    case 2:
+    case 4:
+      s.IKM = s.IHM;
+      s.ILM = first_beyond(limit_coefficient(s, s.A22), SSQTM);
+      break;
+    case 3:
+    case 5:
+    case 6:
+      s.IKM = largest_fitting(limit_coefficient(s, s.A22), SSQTM);
+      s.ILM = first_beyond(limit_coefficient(s, s.A33), SSQTM);
+      break;
+    default:
+      s.IKM = s.IHM;
+      s.ILM = s.IHM;
+      break;
+  }
+}
+
+void refinement_pass(RunState& s, LeastSquaresWork& w) {
+  IndexedLines& L = w.list;
+  L.N2 = 0;
+  int IH = 0, IK = 0, IL = 0;
+  w.N20 = 0;
+  w.N30 = 0;
+  w.NFI = 0;
+  w.SQFI = s.T1(s.N1);
+  float SSQT = 0.0f;
+  float SSQTO = 0.0f;
+  for (;;) {
+    PW50(s.A11, s.A22, s.A33, s.A13, s.A12, s.A23, s.ISYM, s.IHM, s.IKM, s.ILM, IH, IK, IL, SSQT,
+         s.IA);
+    if (s.IA == 0) return;
+    if (SSQT - w.SSQTM > 0.0f) continue;
+    PW51(SSQT, s.T1, s.N1, s.SSQTL, s.D1, s.D2, SSQTO, s.IA);
+
+    // Calculated lines for the figures of merit; a position already listed
+    // with an equivalent triple is the same line and is not counted again.
+    int INNE = 0;
+    if (SSQT <= w.SQFI) {
+      PW80(SSQT, L.T2, L.N2, L.IHT, L.IKT, L.ILT, IH, IK, IL, s.ISYM, INNE);
+      if (INNE == 0) w.NFI = w.NFI + 1;
+    }
+    if (INNE == 0) {
+      if (SSQT <= w.SQ30) w.N30 = w.N30 + 1;
+      if (SSQT <= w.SQ20) w.N20 = w.N20 + 1;
+    }
+
+    if (s.IA == 0) continue;
+    // A refinement pass lists observed positions, the listing pass calculated ones.
+    float value = s.INR != 0 ? SSQTO : SSQT;
+    const bool before = std::signbit(value);
+    PW53(value, L.T2, L.N2, L.IHT, L.IKT, L.ILT, L.IQE, IH, IK, IL, s.ISYM);
+    if (std::signbit(value) != before) {
+      L.N2 = L.N2 + 1;
+      if (L.N2 >= kIndexedLineCapacity) return;
+    }
+  }
+}
+
+void least_squares_cycle(RunState& s, LeastSquaresWork& w, int IPRINT, int ISTAY) {
+  IndexedLines& L = w.list;
+  PW55(L.T2, L.IQE, L.IHT, L.IKT, L.ILT, L.N2, s.ISYM, w.AMAT, w.BMAT, w.IEKV);
+  if (w.IEKV == 0) {
+    to_listings(s, Line() << " NUMBER OF EQ LESS THAN NUMBER OF PARAMETERS ");
+    to_listings(s, Line() << " MAY INDICATE A HIGHER SYMMETRY ");
+    to_listings(s, Line() << " TWO ALMOST IDENTICAL PARAMETERS ? ");
+    to_listings(s, Line());
+    s.INR = 0;
+    return;
+  }
+  w.N = free_parameter_count(s.ISYM);
+  PW84(w.AMAT, w.N, w.BMAT, w.ISOLB);
+  // A singular system or a large shift of A11 or A22 ends the refinement
+  // with the previous coefficients.
+  if (w.ISOLB == 0 || std::fabs(s.A11 - w.BMAT(1)) - 0.001f > 0.0f ||
+      std::fabs(s.A22 - w.BMAT(2)) - 0.001f > 0.0f) {
+    s.INR = 0;
+    return;
+  }
+  s.A11 = w.BMAT(1);
+  s.A22 = w.BMAT(2);
+  s.A33 = w.BMAT(3);
+  s.A13 = w.BMAT(4);
+  s.A12 = w.BMAT(5);
+  s.A23 = w.BMAT(6);
+  const Line coefficients = Line() << F(10, 6, s.A11) << F(10, 6, s.A22) << F(10, 6, s.A33)
+                                   << F(10, 6, s.A13) << F(10, 6, s.A12) << F(10, 6, s.A23);
+  if (IPRINT == 1) to_full(s, coefficients);
+  if (ISTAY == 1) to_condensed(s, coefficients);
+}
+
+void refine_form(RunState& s, LeastSquaresWork& w, CellConstants& cell, int IPRINT, int ISTAY) {
+  w.IOK = 1;
+  print_cycle_header(s, IPRINT, ISTAY);
+  w.IV = s.INR;
+  w.NEKV = 0;
+
+  w.SSQTM = s.T1(s.N1) + 2.0f * s.D2;
+  index_limits(s, w.SSQTM);
+
+  if (s.N1 >= 30) {
+    w.SQ30 = s.T1(30);
+    w.SQ20 = s.T1(20);
+  } else {
+    w.SQ30 = 0.0f;
+    w.SQ20 = s.N1 >= 20 ? s.T1(20) : 0.0f;
+  }
+  w.NT20 = s.N1 >= 20 ? 20 : 0;
+  w.NT30 = s.N1 >= 30 ? 30 : 0;
+
+  for (;;) {
+    refinement_pass(s, w);
+    if (s.INR == 0) return;  // that was the listing pass
+    if (w.IV == 0) {
+      // Cycles used up: residuals, cell and standard deviations, then the
+      // listing pass.
+      const IndexedLines& L = w.list;
+      PW71(L.T2, L.IHT, L.IKT, L.ILT, L.IQE, s.ISYM, L.N2, s.A11, s.A22, s.A33, s.A13, s.A12,
+           s.A23, w.V2, w.NEKV);
+      s.INR = 0;
+      float volume = 0.0f;
+      PW83(s.A11, s.A22, s.A33, s.A13, s.A12, s.A23, s.WAVE, s.ISYM, cell.A, cell.B, cell.C,
+           cell.AL, cell.BE, cell.GA, s.CEM, s.VOL, w.IOK, volume);
+      if (s.ISYM == 6) {
+        if (w.IOK == 0) return;
+        PW61(cell.A, cell.B, cell.C, cell.AL, cell.BE, cell.GA, w.S);
+      } else {
+        PW62(cell.A, cell.B, cell.C, cell.BE, w.S, s.ISYM);
+      }
+      PW52(w.N, w.NEKV, s.ISYM, w.V2, s.WAVE, w.AMAT, w.S, cell.A, cell.B, cell.C, cell.AL,
+           cell.BE, cell.GA, cell.DA, cell.DB, cell.DC, cell.DAL, cell.DBE, cell.DGA, cell.VOLM);
+      continue;
+    }
+    w.IV = w.IV - 1;
+    least_squares_cycle(s, w, IPRINT, ISTAY);
+  }
+}
+
+}  // namespace korva
