@@ -29,7 +29,7 @@ struct DriverState {
   FVec<float, 100> T11;
   FVec<Text4, 100> TAGUT1;
   float TRIAL = 0.00015f;
-  float RKON = 0.16666667f;
+  float RKON = kHexagonalConversion;
   int NDISP = 0;
   int NUIT = 0;
   CellConstants cell;

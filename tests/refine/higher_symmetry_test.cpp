@@ -41,5 +41,28 @@ TEST(RefinementDriverHigherSymmetry, RulesInTheirOrder) {
   }
 }
 
+// The hexagonal rules turn the orthohexagonal setting of a hexagonal cell
+// (a, a*sqrt(3), c in any order) into the form of that same cell.
+TEST(RefinementDriverHigherSymmetry, HexagonalRulesGiveTheTrueCell) {
+  const float w2 = 1.5405981f * 1.5405981f;
+  const float a = 5.0f, c = 8.0f;
+  const float hex_x = w2 / (3.0f * a * a);      // coefficient of h^2+hk+k^2
+  const float shortest = w2 / (4.0f * a * a);   // axis a
+  const float longer = w2 / (12.0f * a * a);    // axis a*sqrt(3)
+  const float cterm = w2 / (4.0f * c * c);
+  struct Orientation {
+    float a11, a22, a33;
+  };
+  const Orientation orientations[] = {{shortest, longer, cterm}, {longer, shortest, cterm},
+                                      {shortest, cterm, longer}, {longer, cterm, shortest},
+                                      {cterm, shortest, longer}, {cterm, longer, shortest}};
+  for (const auto& o : orientations) {
+    float a11 = o.a11, a22 = o.a22, a33 = o.a33;
+    ASSERT_EQ(orthorhombic_higher_symmetry(a11, a22, a33, 0.00015f, kHexagonalConversion), 4);
+    EXPECT_NEAR(a11, hex_x, 1e-7f);
+    EXPECT_NEAR(a22, cterm, 1e-7f);
+  }
+}
+
 }  // namespace
 }  // namespace korva
