@@ -10,5 +10,6 @@ float fsqrt(float x);
 float fsin(float x);
 float fcos(float x);
 float fatan(float x);
+float fpow(float x, float e);  // x to a real power (the cubic volume bound)
 
 }  // namespace korva

@@ -25,8 +25,4 @@ Line& base_line_limits(Line& line, const char* label, int MAXH, int MAXK, int MA
   return line << label << I(5, MAXH) << I(5, MAXK) << I(5, MAXL) << " MAX H+K+L=" << I(5, MAXS);
 }
 
-// Kept out of line, like the other math calls, so that a constant argument is
-// never folded at compile time with another rounding than the library's.
-float fpower(float x, float e) { return std::pow(x, e); }
-
 }  // namespace korva

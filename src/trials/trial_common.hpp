@@ -39,7 +39,4 @@ void print_trial_heading(RunState& s, const char* title);
 // the h, k, l limits as 3I5, " MAX H+K+L=" and the sum limit as I5.
 Line& base_line_limits(Line& line, const char* label, int MAXH, int MAXK, int MAXL, int MAXS);
 
-// x raised to a real power, in single precision (the cubic volume bound).
-float fpower(float x, float e);
-
 }  // namespace korva

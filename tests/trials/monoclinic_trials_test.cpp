@@ -1,0 +1,124 @@
+#include "trials/monoclinic_trials.hpp"
+
+#include <gtest/gtest.h>
+
+#include "trial_test_support.hpp"
+#include "trials/trial_driver.hpp"
+#include "trials/triclinic_trials.hpp"
+
+namespace korva {
+namespace {
+
+using trial_test::lines_of;
+using trial_test::pattern;
+using trial_test::set_lines;
+using trial_test::TrialRun;
+
+void monoclinic_state(RunState& s, int MONO, int SHORT) {
+  set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
+  s.ISYM = 5;
+  s.MONO = MONO;
+  s.LIN(9) = SHORT;
+  s.MG = 1;
+  s.NU = 0;
+  s.ID = 4;  // left over: the monoclinic test starts its own list
+}
+
+TEST(MonoclinicTrials, MonoZeroEndsTheTestInTheFirstCall) {
+  TrialRun run;
+  RunState& s = run.s();
+  monoclinic_state(s, 0, 1);
+  TREOB(s);
+  EXPECT_EQ(s.LIN(15), 2);  // passes 1 and 2 both counted
+  EXPECT_EQ(s.MG, 0);
+  EXPECT_EQ(s.MRA, 0);
+  EXPECT_EQ(s.LIN(9), 1);  // the dominant-zone switch is left alone
+  EXPECT_TRUE(lines_of(run.full).empty());
+  EXPECT_TRUE(lines_of(run.screen).empty());
+  // The review calls once more (pass counter below 3); that call ends at once.
+  TREOB(s);
+  EXPECT_EQ(s.LIN(15), 3);
+  EXPECT_EQ(s.MG, 0);
+  EXPECT_EQ(s.MRA, 0);
+  EXPECT_TRUE(lines_of(run.full).empty());
+}
+
+TEST(MonoclinicTrials, EndOfTestAsksForTheSecondVolumeRangeInTwoVolumeMode) {
+  struct Case {
+    int IVRA, IREM, IREM_after;
+  };
+  for (const Case& c : {Case{1, 1, 2}, Case{1, 3, 3}, Case{0, 0, 0}}) {
+    TrialRun run;
+    RunState& s = run.s();
+    monoclinic_state(s, 0, 1);
+    s.IVRA = c.IVRA;
+    s.IREM = c.IREM;
+    TREOB(s);
+    EXPECT_EQ(s.IREM, c.IREM_after) << c.IVRA << " " << c.IREM;
+  }
+}
+
+TEST(MonoclinicTrials, PositiveMonoPrintsHeadingAndRunsThePassesInTurn) {
+  TrialRun run;
+  RunState& s = run.s();
+  monoclinic_state(s, 130, 1);
+  TREOB(s);  // pass 1 and pass 2 (the dominant-zone search) in one call
+  const std::vector<std::string> listing = {" ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.",
+                                            " MAX BETA ALLOWED=  130 DEG."};
+  EXPECT_EQ(lines_of(run.full), listing);
+  EXPECT_EQ(lines_of(run.condensed), listing);
+  EXPECT_EQ(lines_of(run.screen).at(0), listing[0]);
+  EXPECT_EQ(s.LIN(15), 2);
+  EXPECT_EQ(s.LIN(9), 0);
+  EXPECT_EQ(s.MONO, 130);
+  EXPECT_EQ(s.VREL, s.VSK / (s.VOL * s.VOL));
+  EXPECT_EQ(s.MG, 1);
+  TREOB(s);  // pass 3: the general test
+  EXPECT_EQ(s.LIN(15), 3);
+}
+
+TEST(MonoclinicTrials, NegativeMonoSkipsTheGeneralTestAfterTheDominantZonePass) {
+  TrialRun run;
+  RunState& s = run.s();
+  monoclinic_state(s, -120, 1);
+  TREOB(s);
+  EXPECT_EQ(s.LIN(15), 2);
+  EXPECT_EQ(s.MONO, -120);  // sign given back after the dominant-zone pass
+  EXPECT_EQ(s.LIN(9), 0);
+  EXPECT_EQ(s.MG, 1);
+  TREOB(s);
+  EXPECT_EQ(s.LIN(15), 3);
+  EXPECT_EQ(s.MG, 0);
+}
+
+TEST(MonoclinicTrials, NegativeMonoWithoutShortGoesOnPositive) {
+  TrialRun run;
+  RunState& s = run.s();
+  monoclinic_state(s, -120, 0);
+  TREOB(s);
+  EXPECT_EQ(s.LIN(15), 3);  // pass 2 handed over to the general test at once
+  EXPECT_EQ(s.MONO, 120);
+}
+
+TEST(TriclinicTrials, StagesAdvanceFromDominantZoneToLineCombinations) {
+  TrialRun run;
+  RunState& s = run.s();
+  set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
+  s.LIN(8) = 2;
+  s.LIN(21) = 1;
+  s.ISYM = 1;
+  TREOB(s);
+  EXPECT_EQ(lines_of(run.screen).at(0), " ** TRICLINIC TEST ***************** MAX. VOLUME= 2000.");
+  EXPECT_EQ(s.ISYM, 6);
+  EXPECT_EQ(s.LIN(8), 2);
+  EXPECT_EQ(s.LIN(21), 2);
+  EXPECT_EQ(s.LIN(16), 0);
+  EXPECT_EQ(s.VREL, s.VOL);
+  TREOB(s);
+  EXPECT_EQ(s.LIN(8), 3);
+  EXPECT_EQ(s.LIN(21), 3);
+  EXPECT_EQ(s.ISYM, 6);
+}
+
+}  // namespace
+}  // namespace korva
