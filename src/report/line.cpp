@@ -53,9 +53,12 @@ std::string format_F(int w, int d, float v) {
   std::size_t nz = whole.find_first_not_of('0');
   whole = (nz == std::string::npos) ? std::string() : whole.substr(nz);
   const bool is_zero = whole.empty() && decimals.find_first_not_of('0') == std::string::npos;
-  if (d == 0 && whole.empty()) whole = "0";
-  std::string text = whole + "." + decimals;
-  if (negative && !is_zero) text = "-" + text;
+  if (d == 0 && whole.empty()) whole.push_back('0');
+  std::string text;
+  if (negative && !is_zero) text += '-';
+  text += whole;
+  text += '.';
+  text += decimals;
   return right_align(text, w);
 }
 
