@@ -46,7 +46,10 @@ void monoclinic_test(RunState& s, const TrialLimits& lim) {
   s.LIN(15) = s.LIN(15) + 1;
 
   if (s.LIN(15) == 1) {
-    // Pass 1.
+    // Pass 1. A new sequence of passes has no general line set under way: a
+    // set counter left by a test that an accepted cell cut short (in an
+    // earlier problem) would otherwise resume that test in mid-list.
+    s.NU = 0;
     if (s.MONO != 0) {
       print_trial_heading(s, " ** MONOCLINIC TEST **************** MAX. VOLUME=");
       to_listings(s, Line() << " MAX BETA ALLOWED=" << I(5, s.MONO) << " DEG.");

@@ -10,18 +10,7 @@
 namespace korva {
 namespace {
 
-using trial_test::lines_of;
-using trial_test::pattern;
-using trial_test::set_lines;
-using trial_test::stored;
-using trial_test::TrialRun;
-
-TrialLimits limits_of(const RunState& s) {
-  TrialLimits lim;
-  lim.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
-  lim.SSQM = s.T1(s.IB) + s.D1 + s.D2;
-  return lim;
-}
+using namespace trial_test;
 
 // ---------------------------------------------------------------- EKVA
 
@@ -75,24 +64,20 @@ TEST(TetragonalTrials, EkvaSolvesTwoLinesAndRejectsSingularAndLowPairs) {
 // ---------------------------------------------------------------- cubic test
 
 TEST(CubicTrials, PrintsHeadingAndBaseLineLimits) {
-  TrialRun run;
+  TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   RunState& s = run.s();
-  set_lines(s, pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   s.KHB = 3, s.KKB = 2, s.KLB = 1, s.KSB = 5;
   TREOB(s);
   const std::vector<std::string> listing = {
       " ** CUBIC TEST ********************* MAX. VOLUME= 2000.",
       " SELECTED BASE LINES (1) (2)",
       " BASE LINE ONE.(HKL)-MAX=    3    2    1 MAX H+K+L=    5"};
-  EXPECT_EQ(lines_of(run.full), listing);
-  EXPECT_EQ(lines_of(run.condensed), listing);
-  EXPECT_EQ(lines_of(run.screen), std::vector<std::string>{listing[0]});
+  expect_heading_and_base_lines(run, listing);
 }
 
 TEST(CubicTrials, StoresThePrimitiveCellFirstAndListsTrialsOnRequest) {
-  TrialRun run;
+  TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   RunState& s = run.s();
-  set_lines(s, pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   s.IUTSK = 1;
   TREOB(s);
   ASSERT_GE(s.MRA, 1);
@@ -100,16 +85,14 @@ TEST(CubicTrials, StoresThePrimitiveCellFirstAndListsTrialsOnRequest) {
   EXPECT_FLOAT_EQ(s.RO(1, 1), 0.008f);
   EXPECT_FLOAT_EQ(s.RO(2, 1), 0.008f);
   EXPECT_FLOAT_EQ(s.RO(3, 1), 0.008f);
-  const auto screen = lines_of(run.screen);
-  EXPECT_NE(std::find(screen.begin(), screen.end(), " CUBIC TEST.K= 19 X=   .008000"), screen.end());
+  EXPECT_TRUE(has_line(run.screen, " CUBIC TEST.K= 19 X=   .008000"));
   // Trial lines go to the screen only.
   EXPECT_EQ(lines_of(run.full).size(), 3u);
 }
 
 TEST(CubicTrials, ZeroSumLimitTriesNoTriple) {
-  TrialRun run;
+  TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   RunState& s = run.s();
-  set_lines(s, pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
   s.KSB = 0;
   s.IUTSK = 1;
   TREOB(s);
@@ -131,9 +114,8 @@ TEST(CubicTrials, VolumeLimitBoundsTheCellEdge) {
   // a = 13.0 A: V = 2197 A^3, just above the default limit.
   const float X = 1.5405981f * 1.5405981f / (4.0f * 13.0f * 13.0f);
   for (float vol : {2000.0f, 2500.0f}) {
-    TrialRun run;
+    TrialRun run(pattern(X, X, X, 0.0f, 25));
     RunState& s = run.s();
-    set_lines(s, pattern(X, X, X, 0.0f, 25));
     s.CVOL1 = vol;
     TREOB(s);
     EXPECT_EQ(stored(s, {X, X, X}, 1e-4f), vol > 2197.0f) << vol;
@@ -142,39 +124,52 @@ TEST(CubicTrials, VolumeLimitBoundsTheCellEdge) {
 
 // ---------------------------------------------------------------- tetragonal and hexagonal
 
-TEST(TetragonalTrials, PrintsHeadingPairSetsAndBothLimitLines) {
-  TrialRun run;
-  RunState& s = run.s();
-  set_lines(s, pattern(0.006f, 0.006f, 0.0095f, 0.0f, 25));
-  s.KHA = 4, s.KKA = 3, s.KLA = 2, s.KSA = 5;
-  s.ISYM = 2;
-  TREOB(s);
-  const std::vector<std::string> listing = {
-      " ** TETRAGONAL TEST **************** MAX. VOLUME= 2000.",
-      " SELECTED BASE LINES (1,2) (1,3) (2,3)",
-      " BASE LINE ONE.(HKL)-MAX=    4    3    2 MAX H+K+L=    5",
-      " BASE LINE TWO.(HKL)-MAX=    4    3    2 MAX H+K+L=    5"};
-  EXPECT_EQ(lines_of(run.full), listing);
-  EXPECT_EQ(lines_of(run.condensed), listing);
-  EXPECT_EQ(lines_of(run.screen), std::vector<std::string>{listing[0]});
+// Tetragonal (X, Y) and hexagonal (X, Y, with the hk term X) patterns.
+struct TwoParameterCase {
+  int ISYM;
+  float X, Y;
+  const char* heading;
+  const char* trial;  // the screen line of the cell itself
+};
+const TwoParameterCase kTwoParameterCases[] = {
+    {2, 0.006f, 0.0095f, " ** TETRAGONAL TEST **************** MAX. VOLUME= 2000.",
+     " TETRAGONAL TEST.K= 19 XY=   .006000   .009500"},
+    {4, 0.005f, 0.004f, " ** HEXAGONAL TEST ***************** MAX. VOLUME= 2000.",
+     " HEXAGONAL TEST.K= 19 XY=   .005000   .004000"},
+};
+
+std::vector<float> two_parameter_lines(const TwoParameterCase& c) {
+  return pattern(c.X, c.X, c.Y, c.ISYM == 4 ? c.X : 0.0f, 25);
 }
 
-TEST(TetragonalTrials, StoresTheCellWithXYXRowsAndListsIt) {
-  TrialRun run;
-  RunState& s = run.s();
-  set_lines(s, pattern(0.006f, 0.006f, 0.0095f, 0.0f, 25));
-  s.ISYM = 2;
-  s.IUTSK = 1;
-  s.ID = 3;  // left over: the tetragonal test starts its own list
-  TREOB(s);
-  ASSERT_GE(s.MRA, 1);
-  EXPECT_EQ(s.KOTA(1), s.IB);
-  EXPECT_FLOAT_EQ(s.RO(1, 1), 0.006f);
-  EXPECT_FLOAT_EQ(s.RO(2, 1), 0.0095f);
-  EXPECT_FLOAT_EQ(s.RO(3, 1), 0.006f);
-  const auto screen = lines_of(run.screen);
-  EXPECT_NE(std::find(screen.begin(), screen.end(), " TETRAGONAL TEST.K= 19 XY=   .006000   .009500"),
-            screen.end());
+TEST(TetragonalTrials, BothTestsPrintHeadingPairSetsAndBothLimitLines) {
+  for (const TwoParameterCase& c : kTwoParameterCases) {
+    TrialRun run(two_parameter_lines(c), c.ISYM);
+    RunState& s = run.s();
+    s.KHA = 4, s.KKA = 3, s.KLA = 2, s.KSA = 5;
+    TREOB(s);
+    expect_heading_and_base_lines(run,
+                                  {c.heading, " SELECTED BASE LINES (1,2) (1,3) (2,3)",
+                                   " BASE LINE ONE.(HKL)-MAX=    4    3    2 MAX H+K+L=    5",
+                                   " BASE LINE TWO.(HKL)-MAX=    4    3    2 MAX H+K+L=    5"},
+                                  c.heading);
+  }
+}
+
+TEST(TetragonalTrials, BothTestsStoreTheCellWithXYXRowsAndListIt) {
+  for (const TwoParameterCase& c : kTwoParameterCases) {
+    TrialRun run(two_parameter_lines(c), c.ISYM);
+    RunState& s = run.s();
+    s.IUTSK = 1;
+    s.ID = 3;  // left over: each test starts its own list
+    TREOB(s);
+    ASSERT_GE(s.MRA, 1) << c.heading;
+    EXPECT_EQ(s.KOTA(1), s.IB) << c.heading;
+    EXPECT_FLOAT_EQ(s.RO(1, 1), c.X) << c.heading;
+    EXPECT_FLOAT_EQ(s.RO(2, 1), c.Y) << c.heading;
+    EXPECT_FLOAT_EQ(s.RO(3, 1), c.X) << c.heading;
+    EXPECT_TRUE(has_line(run.screen, c.trial)) << c.heading;
+  }
 }
 
 TEST(TetragonalTrials, VolumeThresholdIsStrict) {
@@ -183,46 +178,15 @@ TEST(TetragonalTrials, VolumeThresholdIsStrict) {
   const float X = 0.006f, Y = 0.0095f;
   const float measure = X * X * Y;
   for (bool on_limit : {true, false}) {
-    TrialRun run;
+    TrialRun run(pattern(X, X, Y, 0.0f, 25), 2);
     RunState& s = run.s();
-    set_lines(s, pattern(X, X, Y, 0.0f, 25));
     ASSERT_EQ(s.T1(1), X);
     ASSERT_EQ(s.T1(2), Y);
-    s.ISYM = 2;
     s.VTEST = on_limit ? measure : std::nextafter(measure, 0.0f);
     tetragonal_hexagonal_test(s, limits_of(s));
     s.MRA = s.ID;
     EXPECT_EQ(stored(s, {X, Y, X}, 1e-6f), !on_limit) << on_limit;
   }
-}
-
-TEST(HexagonalTrials, PrintsItsHeadingWithTheSameBaseLines) {
-  TrialRun run;
-  RunState& s = run.s();
-  set_lines(s, pattern(0.005f, 0.005f, 0.004f, 0.005f, 25));
-  s.ISYM = 4;
-  TREOB(s);
-  const std::vector<std::string> listing = {
-      " ** HEXAGONAL TEST ***************** MAX. VOLUME= 2000.",
-      " SELECTED BASE LINES (1,2) (1,3) (2,3)",
-      " BASE LINE ONE.(HKL)-MAX=    4    4    4 MAX H+K+L=    4",
-      " BASE LINE TWO.(HKL)-MAX=    4    4    4 MAX H+K+L=    4"};
-  EXPECT_EQ(lines_of(run.full), listing);
-  EXPECT_EQ(lines_of(run.condensed), listing);
-}
-
-TEST(HexagonalTrials, StoresTheCellAndListsIt) {
-  TrialRun run;
-  RunState& s = run.s();
-  set_lines(s, pattern(0.005f, 0.005f, 0.004f, 0.005f, 25));
-  s.ISYM = 4;
-  s.IUTSK = 1;
-  TREOB(s);
-  ASSERT_GE(s.MRA, 1);
-  EXPECT_TRUE(stored(s, {0.005f, 0.004f, 0.005f}, 1e-5f));
-  const auto screen = lines_of(run.screen);
-  EXPECT_NE(std::find(screen.begin(), screen.end(), " HEXAGONAL TEST.K= 19 XY=   .005000   .004000"),
-            screen.end());
 }
 
 TEST(HexagonalTrials, VolumeThresholdCarriesTheFactorSixteenNinths) {
@@ -234,10 +198,8 @@ TEST(HexagonalTrials, VolumeThresholdCarriesTheFactorSixteenNinths) {
   };
   // Just below and above measure*9/16: without the factor both would pass.
   for (const Case& c : {Case{0.999f, true}, Case{1.001f, false}}) {
-    TrialRun run;
+    TrialRun run(pattern(X, X, Y, X, 25), 4);
     RunState& s = run.s();
-    set_lines(s, pattern(X, X, Y, X, 25));
-    s.ISYM = 4;
     s.YL = s.XL;
     s.VTEST = measure * 9.0f / 16.0f * c.scale;
     tetragonal_hexagonal_test(s, limits_of(s));

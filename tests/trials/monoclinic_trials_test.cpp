@@ -9,10 +9,7 @@
 namespace korva {
 namespace {
 
-using trial_test::lines_of;
-using trial_test::pattern;
-using trial_test::set_lines;
-using trial_test::TrialRun;
+using namespace trial_test;
 
 void monoclinic_state(RunState& s, int MONO, int SHORT) {
   set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
@@ -65,8 +62,7 @@ TEST(MonoclinicTrials, PositiveMonoPrintsHeadingAndRunsThePassesInTurn) {
   TREOB(s);  // pass 1 and pass 2 (the dominant-zone search) in one call
   const std::vector<std::string> listing = {" ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.",
                                             " MAX BETA ALLOWED=  130 DEG."};
-  EXPECT_EQ(lines_of(run.full), listing);
-  EXPECT_EQ(lines_of(run.condensed), listing);
+  expect_listings(run, listing);
   EXPECT_EQ(lines_of(run.screen).at(0), listing[0]);
   EXPECT_EQ(s.LIN(15), 2);
   EXPECT_EQ(s.LIN(9), 0);
@@ -75,6 +71,18 @@ TEST(MonoclinicTrials, PositiveMonoPrintsHeadingAndRunsThePassesInTurn) {
   EXPECT_EQ(s.MG, 1);
   TREOB(s);  // pass 3: the general test
   EXPECT_EQ(s.LIN(15), 3);
+}
+
+TEST(MonoclinicTrials, FirstPassForgetsALineSetLeftByAnEarlierTest) {
+  // A general test cut short by an accepted cell leaves its set counter; the
+  // next sequence of passes must start the general test from its first set.
+  TrialRun run;
+  RunState& s = run.s();
+  monoclinic_state(s, 130, 1);
+  s.NU = 3;
+  TREOB(s);  // passes 1 and 2
+  EXPECT_EQ(s.LIN(15), 2);
+  EXPECT_EQ(s.NU, 0);
 }
 
 TEST(MonoclinicTrials, NegativeMonoSkipsTheGeneralTestAfterTheDominantZonePass) {
@@ -101,9 +109,8 @@ TEST(MonoclinicTrials, NegativeMonoWithoutShortGoesOnPositive) {
 }
 
 TEST(TriclinicTrials, StagesAdvanceFromDominantZoneToLineCombinations) {
-  TrialRun run;
+  TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
   RunState& s = run.s();
-  set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
   s.LIN(8) = 2;
   s.LIN(21) = 1;
   s.ISYM = 1;

@@ -11,19 +11,7 @@
 namespace korva {
 namespace {
 
-using trial_test::lines_of;
-using trial_test::pattern;
-using trial_test::set_lines;
-using trial_test::stored;
-using trial_test::TrialRun;
-
-TrialLimits limits_of(const RunState& s) {
-  TrialLimits lim;
-  lim.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
-  lim.SSQM = s.T1(s.IB) + s.D1 + s.D2;
-  lim.IZTAL = s.LIN(14);
-  return lim;
-}
+using namespace trial_test;
 
 // The screen lines between the start and end lines of the dominant-zone search.
 std::vector<std::string> dominant_zone_lines(const TrialRun& run) {
@@ -156,10 +144,8 @@ TEST(OrthorhombicTrials, PrintsHeadingLineSetsAndLimitsOnly) {
       {12, " SELECTED BASE LINES (12,1,2) (12,1,3) (12,2,3)"},
   };
   for (const Case& c : cases) {
-    TrialRun run;
+    TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
     RunState& s = run.s();
-    set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
-    s.ISYM = 3;
     s.ISC = c.ISC;
     s.NH1 = 1, s.NK1 = 2, s.NL1 = 3, s.NS1 = 0;  // NS1 = 0: no orthorhombic trials
     s.NH3 = 3, s.NS3 = 5;
@@ -169,24 +155,18 @@ TEST(OrthorhombicTrials, PrintsHeadingLineSetsAndLimitsOnly) {
         " BASE LINE ONE.(HKL)-MAX=    1    2    3 MAX H+K+L=    0",
         " BASE LINE TWO.(HKL)-MAX=    2    2    2 MAX H+K+L=    4",
         " BASE LINE THREE.(HKL)-MAX=    3    2    2 MAX H+K+L=    5"};
-    EXPECT_EQ(lines_of(run.full), listing);
-    EXPECT_EQ(lines_of(run.condensed), listing);
-    EXPECT_EQ(lines_of(run.screen), std::vector<std::string>{listing[0]});
+    expect_heading_and_base_lines(run, listing, std::to_string(c.ISC));
     EXPECT_EQ(s.MRA, 0);
   }
 }
 
 TEST(OrthorhombicTrials, DominantZoneCompletesTheCellFromTheFirstLineOffTheZone) {
   // Lines 1..4 are (100), (010), (110), (200); line 5 is (001).
-  TrialRun run;
+  TrialRun run(pattern(0.010f, 0.013f, 0.045f, 0.0f, 25), 3);
   RunState& s = run.s();
-  set_lines(s, pattern(0.010f, 0.013f, 0.045f, 0.0f, 25));
-  s.ISYM = 3;
   s.IUTSK = 1;
   TREOB(s);
-  const auto zone = dominant_zone_lines(run);
-  EXPECT_NE(std::find(zone.begin(), zone.end(), " ORTHOROMBIC TEST.K= 19 XYZ=   .010000   .013000   .045000"),
-            zone.end());
+  EXPECT_TRUE(has_line(dominant_zone_lines(run), " ORTHOROMBIC TEST.K= 19 XYZ=   .010000   .013000   .045000"));
   EXPECT_TRUE(stored(s, {0.045f, 0.013f, 0.010f}, 1e-5f));
   const auto screen = lines_of(run.screen);
   ASSERT_GE(screen.size(), 3u);
@@ -195,10 +175,8 @@ TEST(OrthorhombicTrials, DominantZoneCompletesTheCellFromTheFirstLineOffTheZone)
 
 TEST(OrthorhombicTrials, DominantZoneSkipsWhenLineThreeLeavesTheZone) {
   // Line 3 is (001): with X, Y of lines 1 and 2 the zone stops at line 3.
-  TrialRun run;
+  TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
   RunState& s = run.s();
-  set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
-  s.ISYM = 3;
   s.IUTSK = 1;
   TREOB(s);
   for (const auto& l : dominant_zone_lines(run)) EXPECT_EQ(l.find("XYZ=   .010000   .013000"), std::string::npos) << l;
@@ -209,10 +187,8 @@ TEST(OrthorhombicTrials, DominantZoneSkipsWhenLineThreeLeavesTheZone) {
 TEST(OrthorhombicTrials, DensityThresholdsDifferBetweenTheSearches) {
   // DEN = 0.00005 lies between the two thresholds; with no formula-unit
   // bounds every screened cell is rejected.
-  TrialRun run;
+  TrialRun run(pattern(0.010f, 0.013f, 0.045f, 0.0f, 25), 3);
   RunState& s = run.s();
-  set_lines(s, pattern(0.010f, 0.013f, 0.045f, 0.0f, 25));
-  s.ISYM = 3;
   s.IUTSK = 1;
   s.DEN = 0.00005f;
   s.LIN(14) = 0;
@@ -234,10 +210,8 @@ TEST(OrthorhombicTrials, DensityScreenKeepsCellsInsideTheFormulaUnitWindow) {
   };
   const Case cases[] = {{R * 0.9f, R * 1.1f, true}, {R * 0.8f, R * 0.9f, false}, {R * 1.1f, R * 1.2f, false}};
   for (const Case& c : cases) {
-    TrialRun run;
+    TrialRun run(pattern(X, Y, Z, 0.0f, 25), 3);
     RunState& s = run.s();
-    set_lines(s, pattern(X, Y, Z, 0.0f, 25));
-    s.ISYM = 3;
     s.DEN = 1.0f;
     s.LIN(14) = 1;
     s.VOL1(1) = c.vol1;
@@ -253,10 +227,8 @@ TEST(OrthorhombicTrials, VolumeLimitPassesAtEquality) {
   const float X = 0.010f, Y = 0.013f, Z = 0.018f;
   const float R = X * Y * Z;
   for (bool on_limit : {true, false}) {
-    TrialRun run;
+    TrialRun run(pattern(X, Y, Z, 0.0f, 25), 3);
     RunState& s = run.s();
-    set_lines(s, pattern(X, Y, Z, 0.0f, 25));
-    s.ISYM = 3;
     s.VOL = 1.0f;
     s.VSK = on_limit ? R : std::nextafter(R, 1.0f);
     orthorhombic_test(s, limits_of(s));
@@ -266,10 +238,8 @@ TEST(OrthorhombicTrials, VolumeLimitPassesAtEquality) {
 }
 
 TEST(OrthorhombicTrials, SelectedLineBeyondTheListIsSkipped) {
-  TrialRun run;
+  TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
   RunState& s = run.s();
-  set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
-  s.ISYM = 3;
   s.ISC = 150;  // no such line: only the set (1,2,6) is tried
   TREOB(s);
   EXPECT_TRUE(stored(s, {0.018f, 0.013f, 0.010f}, 1e-4f));

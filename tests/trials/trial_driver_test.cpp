@@ -8,14 +8,10 @@
 namespace korva {
 namespace {
 
-using trial_test::count_lines_starting;
-using trial_test::lines_of;
-using trial_test::pattern;
-using trial_test::TrialRun;
-using trial_test::set_lines;
+using namespace trial_test;
 
 // A primitive cubic pattern, X = 0.008 (a about 8.6 A).
-void cubic_pattern(RunState& s) { set_lines(s, pattern(0.008f, 0.008f, 0.008f, 0.0f, 25)); }
+std::vector<float> cubic_lines() { return pattern(0.008f, 0.008f, 0.008f, 0.0f, 25); }
 
 TEST(TrialDriver, VolumeRangeSelectsTheLimitOfTheCall) {
   struct Case {
@@ -27,9 +23,8 @@ TEST(TrialDriver, VolumeRangeSelectsTheLimitOfTheCall) {
                         {1, " ** CUBIC TEST ********************* MAX. VOLUME= 2000.", 2000.0f},
                         {2, " ** CUBIC TEST ********************* MAX. VOLUME= 4000.", 4000.0f}};
   for (const Case& c : cases) {
-    TrialRun run;
+    TrialRun run(cubic_lines());
     RunState& s = run.s();
-    cubic_pattern(s);
     s.CVOL1 = 2000.0f;
     s.CVOL2 = 4000.0f;
     s.ICV = c.ICV;
@@ -42,9 +37,8 @@ TEST(TrialDriver, VolumeRangeSelectsTheLimitOfTheCall) {
 }
 
 TEST(TrialDriver, EveryCallStartsFromTheInputEdgeLimit) {
-  TrialRun run;
+  TrialRun run(cubic_lines());
   RunState& s = run.s();
-  cubic_pattern(s);
   const float XL0 = s.REV(12);
   s.ISYM = 2;
   TREOB(s);
@@ -62,9 +56,8 @@ TEST(TrialDriver, EveryCallStartsFromTheInputEdgeLimit) {
 }
 
 TEST(TrialDriver, CommonExitPublishesTheStoredCount) {
-  TrialRun run;
+  TrialRun run(cubic_lines());
   RunState& s = run.s();
-  cubic_pattern(s);
   s.IGOT = 1;
   s.MRA = 7;
   s.KSB = 0;  // the cubic test tries no triple
@@ -99,9 +92,8 @@ TEST(TrialDriver, DispatchesOnTheTriclinicStageThenOnTheSymmetry) {
       {3, 1, ""},  // continuation of the line-combination search
   };
   for (const Case& c : cases) {
-    TrialRun run;
+    TrialRun run(cubic_lines());
     RunState& s = run.s();
-    cubic_pattern(s);
     s.LIN(8) = c.LIN8;
     s.ISYM = c.ISYM;
     s.NS1 = 0;  // keep the orthorhombic call short
@@ -155,7 +147,7 @@ TEST(TrialDriver, DefaultRunWalksThroughEveryGroupAndEnds) {
   EXPECT_EQ(s.LIN(15), 3);
   EXPECT_EQ(s.MG, 0);
   const auto full = lines_of(run.full);
-  EXPECT_NE(std::find(full.begin(), full.end(), " PROGRAM FOR DIFFERENCE ANALYSIS"), full.end());
+  EXPECT_TRUE(has_line(full, " PROGRAM FOR DIFFERENCE ANALYSIS"));
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(full.back(), " USED CPU-TIME=       .00 SEC.");
 }

@@ -15,10 +15,7 @@
 namespace korva {
 namespace {
 
-using trial_test::lines_of;
-using trial_test::load_problem;
-using trial_test::stored;
-using trial_test::TrialRun;
+using namespace trial_test;
 
 struct Sample {
   const char* file;
@@ -80,8 +77,7 @@ void check_samples(const std::vector<Sample>& samples) {
       TREOB(s);
       if (isym == p.ISYM) break;
     }
-    EXPECT_EQ(lines_of(run.full), listing_of(p.ISYM)) << p.file;
-    EXPECT_EQ(lines_of(run.condensed), listing_of(p.ISYM)) << p.file;
+    expect_listings(run, listing_of(p.ISYM), p.file);
     EXPECT_TRUE(stored(s, rows_of(p, s.WAVE), 0.005f)) << p.file;
   }
 }

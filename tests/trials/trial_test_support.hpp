@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "input/input_reader.hpp"
 #include "state/run_state.hpp"
+#include "trials/trial_common.hpp"
 
 namespace korva::trial_test {
+
+inline void set_lines(RunState& s, const std::vector<float>& sq);  // defined below
 
 // A run state with the full listing, condensed listing and screen captured.
 struct TrialRun {
@@ -34,6 +39,12 @@ struct TrialRun {
     s.io.attach_output(9, &condensed);
     s.io.attach_output(6, &screen);
   }
+  // A run state set from sin^2 theta values (see set_lines) for the group ISYM.
+  explicit TrialRun(const std::vector<float>& sq, int ISYM = 1) : TrialRun() {
+    set_lines(s(), sq);
+    s().ISYM = ISYM;
+  }
+
   RunState& s() { return *state; }
 
   // Forgets what was printed so far.
@@ -52,10 +63,27 @@ inline std::vector<std::string> lines_of(const std::ostringstream& os) {
   return out;
 }
 
-inline int count_lines_starting(const std::ostringstream& os, const std::string& prefix) {
-  int n = 0;
-  for (const auto& l : lines_of(os)) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
+// True when the lines hold one equal to `text`.
+inline bool has_line(const std::vector<std::string>& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+inline bool has_line(const std::ostringstream& os, const std::string& text) {
+  return has_line(lines_of(os), text);
+}
+
+// The full and the condensed listing each hold exactly `want`.
+inline void expect_listings(const TrialRun& run, const std::vector<std::string>& want,
+                            const std::string& note = "") {
+  EXPECT_EQ(lines_of(run.full), want) << note;
+  EXPECT_EQ(lines_of(run.condensed), want) << note;
+}
+
+// A section's heading and base-line lines: all of them on both listings, and
+// only the heading (the first of them) on the screen.
+inline void expect_heading_and_base_lines(const TrialRun& run, const std::vector<std::string>& want,
+                                          const std::string& note = "") {
+  expect_listings(run, want, note);
+  EXPECT_EQ(lines_of(run.screen), std::vector<std::string>{want.at(0)}) << note;
 }
 
 // Reads one problem of a file in tests/data through the input reader.
@@ -110,6 +138,16 @@ inline void set_lines(RunState& s, const std::vector<float>& sq) {
   s.ID = 0;
   s.IGOT = 0;
   s.ISYM = 1;
+}
+
+// The limits TREOB derives at the start of a call, for tests that run one
+// section on its own.
+inline TrialLimits limits_of(const RunState& s) {
+  TrialLimits lim;
+  lim.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
+  lim.SSQM = s.T1(s.IB) + s.D1 + s.D2;
+  lim.IZTAL = s.LIN(14);
+  return lim;
 }
 
 // The distinct values X h^2 + Y k^2 + Z l^2 + W hk (h, k, l >= 0, W only for
