@@ -60,10 +60,17 @@ inline void test_all_strict(int ISQC, const FVec<int, 20>& IC, int nb, int IT20,
   }
 }
 
-// Smallest whole n >= 1 with n^2 > ratio, as a real bound for HKL.
-inline float index_bound(float ratio) {
+// Index bound of one axis for HKL: the smallest whole n >= 1 with
+// n^2 > SSQV / coefficient, counted up from 1. A coefficient below 1e-5 (an
+// edge beyond about 158 wavelengths, outside the supported range) is taken as
+// 1e-5, the value the integer counters fall back to, and n stops at 317
+// (317^2 * 1e-5 > 1, beyond any sin^2 theta). Without these two rules a tiny
+// coefficient would make the count, and the walk over the bound, endless.
+inline float index_bound(float SSQV, float coefficient) {
+  const float c = coefficient < 0.00001f ? 0.00001f : coefficient;
+  const float ratio = SSQV / c;
   float n = 1.0f;
-  while (n * n <= ratio) n = n + 1.0f;
+  while (n * n <= ratio && n < 317.0f) n = n + 1.0f;
   return n;
 }
 
@@ -71,9 +78,9 @@ inline float index_bound(float ratio) {
 // 1..IST; returns the number of lines indexed.
 int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5,
                 float X6, float SSQV, float DIT20, float DIT40, float SSQTL, int IST) {
-  const float HHM = index_bound(SSQV / X1);
-  const float HKM = index_bound(SSQV / X2);
-  const float HLM = index_bound(SSQV / X3);
+  const float HHM = index_bound(SSQV, X1);
+  const float HKM = index_bound(SSQV, X2);
+  const float HLM = index_bound(SSQV, X3);
   FVec<int, 30> KST;
   HklWalk walk;
   float SSQT = 0.0f;

@@ -14,7 +14,9 @@
 // beyond the supported range) is counted as 1 so that no division by zero
 // can occur; such a form then simply runs its index ranges up to ISQM.
 // COUNT gives K = 0 for a form without three positive diagonal terms, whose
-// index ranges would have no bound.
+// index ranges would have no bound; a positive diagonal term below 1e-5 is
+// taken as 1e-5 for the index bound, and no bound exceeds 317, so every count
+// ends.
 
 #include "state/fixed_array.hpp"
 

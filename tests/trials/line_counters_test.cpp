@@ -152,6 +152,84 @@ TEST(LineCountersScaling, TermScalingToZeroCountsAsOne) {
   EXPECT_EQ(lines.maeg(1e-6f, 0.01f, 0.02f, 0.0f), 2);
 }
 
+// The cuts of the integer counters only skip values above ISQM: each count
+// must equal a plain walk over every triple whose value lies at or below it
+// (MAEG within its bounds NHM, NKM, NLM). Pseudo-random lines and forms.
+TEST(LineCountersIntegerCounts, CutsLoseNoValueBelowIsqm) {
+  unsigned seed = 12345u;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  auto flag = [](const IntLines& L, int q, bool strict, int* f) {
+    const int IT = q < L.ITLIM ? L.IT20 : L.IT40;
+    for (int i = 1; i <= L.IB; ++i) {
+      const int d = L.IC(i) - q;
+      if (strict ? (d < IT && d > -IT) : (d <= IT && d >= -IT)) f[i] = 1;
+    }
+  };
+  auto total = [](const IntLines& L, const int* f) {
+    int k = 0;
+    for (int i = 1; i <= L.IB; ++i) k += f[i];
+    return k;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    IntLines L({1});  // lines replaced below
+    L.IB = 5 + next(15);
+    int v = 300;
+    for (int i = 1; i <= L.IB; ++i) L.IC(i) = (v += 1 + next(2500));
+    L.ISQM = L.IC(L.IB) + 60;
+    L.IT20 = 20 + next(30);
+    L.IT40 = 40 + next(60);
+    L.ITLIM = next(L.ISQM);
+    const float x = static_cast<float>(300 + next(5000)) / 100000.0f;
+    const float y = static_cast<float>(300 + next(5000)) / 100000.0f;
+    const float z = static_cast<float>(300 + next(5000)) / 100000.0f;
+    const float u = static_cast<float>(next(4000) - 2000) / 100000.0f;
+    const int NX = static_cast<int>(x * 100000.0f + 0.5f);
+    const int NY = static_cast<int>(y * 100000.0f + 0.5f);
+    const int NZ = static_cast<int>(z * 100000.0f + 0.5f);
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+
+    int fo[21] = {}, fc[21] = {}, ft[21] = {}, fh[21] = {}, fm[21] = {};
+    for (int h = 0; h * h * NX <= L.ISQM; ++h)
+      for (int k = 0; k * k * (NX < NY ? NX : NY) <= L.ISQM; ++k)
+        for (int l = 0; l * l * NX <= L.ISQM || l * l * NY <= L.ISQM || l * l * NZ <= L.ISQM; ++l) {
+          if (h == 0 && k == 0 && l == 0) continue;
+          const int qo = h * h * NX + k * k * NY + l * l * NZ;
+          if (qo <= L.ISQM) flag(L, qo, false, fo);
+          if (k > h) continue;
+          const int qc = (h * h + k * k + l * l) * NX;
+          if (l <= k && qc <= L.ISQM) flag(L, qc, false, fc);
+          const int qt = (h * h + k * k) * NX + l * l * NY;
+          if (qt <= L.ISQM) flag(L, qt, false, ft);
+          const int qh = (h * h + h * k + k * k) * NX + l * l * NY;
+          if (qh <= L.ISQM) flag(L, qh, false, fh);
+        }
+    EXPECT_EQ(L.ortal(x, y, z), total(L, fo));
+    EXPECT_EQ(L.tetal(x, 0.0f, 1), total(L, fc));
+    EXPECT_EQ(L.tetal(x, y, 2), total(L, ft));
+    EXPECT_EQ(L.tetal(x, y, 4), total(L, fh));
+
+    const int MX = static_cast<int>(x * 100000.0f), MY = static_cast<int>(y * 100000.0f);
+    const int MZ = static_cast<int>(z * 100000.0f), MW = static_cast<int>(u * 100000.0f);
+    auto largest = [](int id) {
+      int n = 0;
+      while ((n + 1) * (n + 1) <= id) ++n;
+      return n;
+    };
+    const int NHM = largest(L.ISQM / MX), NKM = largest(L.ISQM / MY), NLM = largest(L.ISQM / MZ);
+    for (int k = 0; k <= NKM; ++k)
+      for (int l = 0; l <= NLM; ++l)
+        for (int h = -NHM; h <= NHM; ++h) {
+          if ((h < 0 && l == 0) || (h == 0 && k == 0 && l == 0)) continue;
+          const int q = h * h * MX + k * k * MY + l * l * MZ + h * l * MW;
+          if (q <= L.ISQM) flag(L, q, true, fm);
+        }
+    EXPECT_EQ(L.maeg(x, y, z, u), total(L, fm));
+  }
+}
+
 // Real-valued lines for COUNT and the zone screens.
 struct RealLines {
   FVec<float, 100> T1;
@@ -230,6 +308,16 @@ TEST(LineCountersCOUNT, NonPositiveDiagonalIndexesNothing) {
     COUNT(L.T1, 0.01f, bad, 0.01f, 0.0f, 0.0f, 0.0f, 0.03f, 0.0002f, 0.0002f, 1.0f, 2, 2, K);
     EXPECT_EQ(K, 0);
   }
+}
+
+TEST(LineCountersCOUNT, TinyDiagonalTermStillEnds) {
+  // A k^2 coefficient of 1e-30 asks for an index bound near 2e14, which a
+  // real counter can never reach (n + 1 == n from 2^24 on). The bound falls
+  // back to that of a 1e-5 coefficient; lines on the h axis are still found.
+  RealLines L({0.01f, 0.04f});
+  int K = -1;
+  COUNT(L.T1, 0.01f, 1e-30f, 0.02f, 0.0f, 0.0f, 0.0f, 0.0404f, 0.0002f, 0.0002f, 1.0f, 2, 2, K);
+  EXPECT_EQ(K, 2);
 }
 
 TEST(LineCountersINOTI, FirstLineOutsideHk0Zone) {
