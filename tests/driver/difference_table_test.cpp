@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../state/captured_state.hpp"
+
 namespace korva {
 namespace {
 
@@ -25,21 +27,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-class DifferenceTableTest : public ::testing::Test {
- protected:
-  std::unique_ptr<RunState> owner = std::make_unique<RunState>();
-  RunState& s = *owner;
-  std::ostringstream full, condensed, screen;
-
-  void SetUp() override {
-    s.IOUT = 10;
-    s.LIN(11) = 6;
-    s.LIN(12) = 9;
-    s.io.attach_output(10, &full);
-    s.io.attach_output(9, &condensed);
-    s.io.attach_output(6, &screen);
-  }
-};
+class DifferenceTableTest : public ::testing::Test, protected test_support::CapturedState {};
 
 TEST(DifferenceTableList, EntryOrder) {
   DifferenceList d;

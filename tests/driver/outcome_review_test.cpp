@@ -7,24 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "../state/captured_state.hpp"
 #include "driver/difference_table.hpp"
 
 namespace korva {
 namespace {
 
-class OutcomeReviewTest : public ::testing::Test {
+class OutcomeReviewTest : public ::testing::Test, protected test_support::CapturedState {
  protected:
-  std::unique_ptr<RunState> owner = std::make_unique<RunState>();
-  RunState& s = *owner;
-  std::ostringstream full, condensed, screen;
-
   void SetUp() override {
-    s.IOUT = 10;
-    s.LIN(11) = 6;
-    s.LIN(12) = 9;
-    s.io.attach_output(10, &full);
-    s.io.attach_output(9, &condensed);
-    s.io.attach_output(6, &screen);
     s.IB = 3;
     s.IC(1) = 1000;
     s.IC(2) = 2000;

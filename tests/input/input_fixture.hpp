@@ -7,27 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "../state/captured_state.hpp"
 #include "input/input_reader.hpp"
 #include "state/run_state.hpp"
 
-namespace korva::testing {
+namespace korva::test_support {
 
-struct InputRun {
-  std::unique_ptr<RunState> s = std::make_unique<RunState>();
+struct InputRun : CapturedState {
   std::istringstream in;
-  std::ostringstream full, condensed, screen;
 
   explicit InputRun(const std::string& text) : in(text) {
-    s->IIN = UNIT_INPUT;
-    s->IOUT = UNIT_FULL;
-    s->LIN(11) = UNIT_SCREEN;
-    s->LIN(12) = UNIT_CONDENSED;
-    s->io.attach_input(UNIT_INPUT, &in, "problem.dat");
-    s->io.attach_output(UNIT_FULL, &full);
-    s->io.attach_output(UNIT_CONDENSED, &condensed);
-    s->io.attach_output(UNIT_SCREEN, &screen);
+    s.io.attach_input(UNIT_INPUT, &in, "problem.dat");
   }
-  void read() { PWINL(*s); }
+  void read() { PWINL(s); }
 };
 
 // One observed line: the value in columns 1-16, the tag in columns 20-23.
@@ -48,4 +40,4 @@ inline bool has_line(const std::string& listing, const std::string& line) {
   return ("\n" + listing).find("\n" + line + "\n") != std::string::npos;
 }
 
-}  // namespace korva::testing
+}  // namespace korva::test_support

@@ -10,9 +10,9 @@
 namespace korva {
 namespace {
 
-using testing::has_line;
-using testing::InputRun;
-using testing::problem;
+using test_support::has_line;
+using test_support::InputRun;
+using test_support::problem;
 
 // Twelve sin2(theta) values of a cubic pattern; 0.080 is 4 x 0.020 and 0.090
 // is 9 x 0.010, both among the first seven lines.
@@ -58,7 +58,7 @@ TEST(InputReader, FullListingOfATypicalProblem) {
   EXPECT_EQ(run.condensed.str(), expected);
   EXPECT_EQ(run.screen.str().substr(0, 41), "  OPTIMIZED CODE - VERSION JANUARY 1990 \n");
 
-  const RunState& s = *run.s;
+  const RunState& s = run.s;
   EXPECT_EQ(s.N1, 10);
   EXPECT_EQ(s.IB, 10);
   EXPECT_EQ(s.IQ, 7);
@@ -109,9 +109,9 @@ TEST(InputReader, ConvertsEveryKindOfLineValue) {
   for (const Case& c : cases) {
     InputRun run(problem(c.values, std::string(c.choice) + ",IDIV=0,END*"));
     run.read();
-    EXPECT_NEAR(run.s->T1(1), c.sin2, 2e-7f) << c.choice;
+    EXPECT_NEAR(run.s.T1(1), c.sin2, 2e-7f) << c.choice;
     // The echo shows the values as typed, before conversion.
-    EXPECT_EQ(run.s->IB, 5) << c.choice;
+    EXPECT_EQ(run.s.IB, 5) << c.choice;
   }
   InputRun typed(problem({"30.0", "31.0", "32.0", "33.0", "34.0"}, "CHOICE=3,END*"));
   typed.read();
@@ -147,13 +147,13 @@ TEST(InputReader, HeaderVariants) {
 TEST(InputReader, OmitStartsAtOrthorhombic) {
   InputRun run(problem(kCubic, "OMIT=1,END*"));
   run.read();
-  EXPECT_EQ(run.s->ISYM, 3);
+  EXPECT_EQ(run.s.ISYM, 3);
 }
 
 TEST(InputReader, NegativeVolumeSelectsTheTwoVolumeMode) {
   InputRun run(problem(kCubic, "VOL=-3000.,MONO=100,MONOSET=4,END*"));
   run.read();
-  const RunState& s = *run.s;
+  const RunState& s = run.s;
   EXPECT_EQ(s.IVRA, 1);
   EXPECT_EQ(s.IREM, 1);
   EXPECT_EQ(s.MONO, 135);  // forced, whatever was given
@@ -170,7 +170,7 @@ TEST(InputReader, NegativeVolumeSelectsTheTwoVolumeMode) {
 TEST(InputReader, DensityBounds) {
   InputRun run(problem(kCubic, "DENS=2.0,MOLW=100.,END*"));
   run.read();
-  const RunState& s = *run.s;
+  const RunState& s = run.s;
   EXPECT_TRUE(has_line(run.full.str(), " MOLAR WEIGHT=   100.000 DENSITY=     2.000"));
   EXPECT_TRUE(has_line(run.condensed.str(), " MAX. DENSITY DEVIATION=      .200"));
   // Smallest Z with 100 Z / (2.2 x 0.6023) > 2000 is 27.
@@ -184,7 +184,7 @@ TEST(InputReader, DensityBounds) {
 
   InputRun none(problem(kCubic, "END*"));
   none.read();
-  EXPECT_EQ(none.s->LIN(14), 0);
+  EXPECT_EQ(none.s.LIN(14), 0);
   EXPECT_EQ(none.full.str().find("MOLAR WEIGHT"), std::string::npos);
 }
 
@@ -196,8 +196,8 @@ TEST(InputReader, TestLinesAreCutAtTheLimit) {
   run.read();
   EXPECT_TRUE(has_line(run.full.str(), " NUMBER OF LINES WITH SQ LESS THAN 0.327 NOT EQUAL TO    8"));
   EXPECT_TRUE(has_line(run.full.str(), " NUMBER OF TEST LINES=    4 IQ REQUIRED=    1"));
-  EXPECT_EQ(run.s->IB, 4);
-  EXPECT_EQ(run.s->IQ, 1);
+  EXPECT_EQ(run.s.IB, 4);
+  EXPECT_EQ(run.s.IQ, 1);
 }
 
 TEST(InputReader, GivenTestLineCountsSurviveTheScreening) {
@@ -205,22 +205,22 @@ TEST(InputReader, GivenTestLineCountsSurviveTheScreening) {
   run.read();
   // USE=12 equals the default, so the screening's 10 is taken; a USE beyond
   // the lines left is cut to them.
-  EXPECT_EQ(run.s->IB, 10);
-  EXPECT_EQ(run.s->IQ, 7);
+  EXPECT_EQ(run.s.IB, 10);
+  EXPECT_EQ(run.s.IQ, 7);
   InputRun given(problem(kCubic, "USE=8,IQ=6,END*"));
   given.read();
-  EXPECT_EQ(given.s->IB, 8);
-  EXPECT_EQ(given.s->IQ, 6);
+  EXPECT_EQ(given.s.IB, 8);
+  EXPECT_EQ(given.s.IQ, 6);
 }
 
 TEST(InputReader, LineValuesWithoutPointOrWithExponent) {
   std::vector<std::string> values = {"10000", "2.0E-2", "3.0D-2", " 5 0 0 0 0", ".060", ".070"};
   InputRun run(problem(values, "IDIV=0,END*"));
   run.read();
-  EXPECT_FLOAT_EQ(run.s->T1(1), 0.01f);  // last six digits are decimals
-  EXPECT_FLOAT_EQ(run.s->T1(2), 0.02f);
-  EXPECT_FLOAT_EQ(run.s->T1(3), 0.03f);
-  EXPECT_FLOAT_EQ(run.s->T1(4), 0.05f);
+  EXPECT_FLOAT_EQ(run.s.T1(1), 0.01f);  // last six digits are decimals
+  EXPECT_FLOAT_EQ(run.s.T1(2), 0.02f);
+  EXPECT_FLOAT_EQ(run.s.T1(3), 0.03f);
+  EXPECT_FLOAT_EQ(run.s.T1(4), 0.05f);
 }
 
 std::string error_of(const std::string& text) {
@@ -243,9 +243,9 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
   };
   const Case cases[] = {
       {"", "problem.dat:1:", "title line"},
-      {"TITLE\n" + testing::obs(".010", "a") + testing::obs(".020", "b"), "problem.dat:4:", "end of file"},
-      {"TITLE\n" + testing::obs(".010", "a") + testing::obs("1.0x", "b"), "problem.dat:3:", "not a number"},
-      {"TITLE\n" + testing::obs("1e99", "a"), "problem.dat:2:", "not a number"},
+      {"TITLE\n" + test_support::obs(".010", "a") + test_support::obs(".020", "b"), "problem.dat:4:", "end of file"},
+      {"TITLE\n" + test_support::obs(".010", "a") + test_support::obs("1.0x", "b"), "problem.dat:3:", "not a number"},
+      {"TITLE\n" + test_support::obs("1e99", "a"), "problem.dat:2:", "not a number"},
       {problem(many, "END*"), "problem.dat:101:", "more than 99 observed lines"},
       {problem(kCubic, "USE=21,END*"), "problem.dat:15:", "USE=21"},
       {problem(kCubic, "CHOICE=3"), "problem.dat:16:", "END*"},

@@ -65,7 +65,7 @@ TEST(TetragonalTrials, EkvaSolvesTwoLinesAndRejectsSingularAndLowPairs) {
 
 TEST(CubicTrials, PrintsHeadingAndBaseLineLimits) {
   TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.KHB = 3, s.KKB = 2, s.KLB = 1, s.KSB = 5;
   TREOB(s);
   const std::vector<std::string> listing = {
@@ -77,7 +77,7 @@ TEST(CubicTrials, PrintsHeadingAndBaseLineLimits) {
 
 TEST(CubicTrials, StoresThePrimitiveCellFirstAndListsTrialsOnRequest) {
   TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.IUTSK = 1;
   TREOB(s);
   ASSERT_GE(s.MRA, 1);
@@ -92,7 +92,7 @@ TEST(CubicTrials, StoresThePrimitiveCellFirstAndListsTrialsOnRequest) {
 
 TEST(CubicTrials, ZeroSumLimitTriesNoTriple) {
   TrialRun run(pattern(0.008f, 0.008f, 0.008f, 0.0f, 25));
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.KSB = 0;
   s.IUTSK = 1;
   TREOB(s);
@@ -102,7 +102,7 @@ TEST(CubicTrials, ZeroSumLimitTriesNoTriple) {
 
 TEST(CubicTrials, SecondBaseLineIsTriedOnItsOwn) {
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   std::vector<float> sq = pattern(0.008f, 0.008f, 0.008f, 0.0f, 24);
   sq.insert(sq.begin(), 0.0051f);  // an impurity below the first cubic line
   set_lines(s, sq);
@@ -115,7 +115,7 @@ TEST(CubicTrials, VolumeLimitBoundsTheCellEdge) {
   const float X = 1.5405981f * 1.5405981f / (4.0f * 13.0f * 13.0f);
   for (float vol : {2000.0f, 2500.0f}) {
     TrialRun run(pattern(X, X, X, 0.0f, 25));
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.CVOL1 = vol;
     TREOB(s);
     EXPECT_EQ(stored(s, {X, X, X}, 1e-4f), vol > 2197.0f) << vol;
@@ -145,7 +145,7 @@ std::vector<float> two_parameter_lines(const TwoParameterCase& c) {
 TEST(TetragonalTrials, BothTestsPrintHeadingPairSetsAndBothLimitLines) {
   for (const TwoParameterCase& c : kTwoParameterCases) {
     TrialRun run(two_parameter_lines(c), c.ISYM);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.KHA = 4, s.KKA = 3, s.KLA = 2, s.KSA = 5;
     TREOB(s);
     expect_heading_and_base_lines(run,
@@ -159,7 +159,7 @@ TEST(TetragonalTrials, BothTestsPrintHeadingPairSetsAndBothLimitLines) {
 TEST(TetragonalTrials, BothTestsStoreTheCellWithXYXRowsAndListIt) {
   for (const TwoParameterCase& c : kTwoParameterCases) {
     TrialRun run(two_parameter_lines(c), c.ISYM);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.IUTSK = 1;
     s.ID = 3;  // left over: each test starts its own list
     TREOB(s);
@@ -179,7 +179,7 @@ TEST(TetragonalTrials, VolumeThresholdIsStrict) {
   const float measure = X * X * Y;
   for (bool on_limit : {true, false}) {
     TrialRun run(pattern(X, X, Y, 0.0f, 25), 2);
-    RunState& s = run.s();
+    RunState& s = run.s;
     ASSERT_EQ(s.T1(1), X);
     ASSERT_EQ(s.T1(2), Y);
     s.VTEST = on_limit ? measure : std::nextafter(measure, 0.0f);
@@ -199,7 +199,7 @@ TEST(HexagonalTrials, VolumeThresholdCarriesTheFactorSixteenNinths) {
   // Just below and above measure*9/16: without the factor both would pass.
   for (const Case& c : {Case{0.999f, true}, Case{1.001f, false}}) {
     TrialRun run(pattern(X, X, Y, X, 25), 4);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.YL = s.XL;
     s.VTEST = measure * 9.0f / 16.0f * c.scale;
     tetragonal_hexagonal_test(s, limits_of(s));

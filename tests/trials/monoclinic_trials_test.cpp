@@ -23,7 +23,7 @@ void monoclinic_state(RunState& s, int MONO, int SHORT) {
 
 TEST(MonoclinicTrials, MonoZeroEndsTheTestInTheFirstCall) {
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   monoclinic_state(s, 0, 1);
   TREOB(s);
   EXPECT_EQ(s.LIN(15), 2);  // passes 1 and 2 both counted
@@ -46,7 +46,7 @@ TEST(MonoclinicTrials, EndOfTestAsksForTheSecondVolumeRangeInTwoVolumeMode) {
   };
   for (const Case& c : {Case{1, 1, 2}, Case{1, 3, 3}, Case{0, 0, 0}}) {
     TrialRun run;
-    RunState& s = run.s();
+    RunState& s = run.s;
     monoclinic_state(s, 0, 1);
     s.IVRA = c.IVRA;
     s.IREM = c.IREM;
@@ -57,7 +57,7 @@ TEST(MonoclinicTrials, EndOfTestAsksForTheSecondVolumeRangeInTwoVolumeMode) {
 
 TEST(MonoclinicTrials, PositiveMonoPrintsHeadingAndRunsThePassesInTurn) {
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   monoclinic_state(s, 130, 1);
   TREOB(s);  // pass 1 and pass 2 (the dominant-zone search) in one call
   const std::vector<std::string> listing = {" ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.",
@@ -77,7 +77,7 @@ TEST(MonoclinicTrials, FirstPassForgetsALineSetLeftByAnEarlierTest) {
   // A general test cut short by an accepted cell leaves its set counter; the
   // next sequence of passes must start the general test from its first set.
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   monoclinic_state(s, 130, 1);
   s.NU = 3;
   TREOB(s);  // passes 1 and 2
@@ -87,7 +87,7 @@ TEST(MonoclinicTrials, FirstPassForgetsALineSetLeftByAnEarlierTest) {
 
 TEST(MonoclinicTrials, NegativeMonoSkipsTheGeneralTestAfterTheDominantZonePass) {
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   monoclinic_state(s, -120, 1);
   TREOB(s);
   EXPECT_EQ(s.LIN(15), 2);
@@ -101,7 +101,7 @@ TEST(MonoclinicTrials, NegativeMonoSkipsTheGeneralTestAfterTheDominantZonePass) 
 
 TEST(MonoclinicTrials, NegativeMonoWithoutShortGoesOnPositive) {
   TrialRun run;
-  RunState& s = run.s();
+  RunState& s = run.s;
   monoclinic_state(s, -120, 0);
   TREOB(s);
   EXPECT_EQ(s.LIN(15), 3);  // pass 2 handed over to the general test at once
@@ -110,7 +110,7 @@ TEST(MonoclinicTrials, NegativeMonoWithoutShortGoesOnPositive) {
 
 TEST(TriclinicTrials, StagesAdvanceFromDominantZoneToLineCombinations) {
   TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.LIN(8) = 2;
   s.LIN(21) = 1;
   s.ISYM = 1;

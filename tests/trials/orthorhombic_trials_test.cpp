@@ -145,7 +145,7 @@ TEST(OrthorhombicTrials, PrintsHeadingLineSetsAndLimitsOnly) {
   };
   for (const Case& c : cases) {
     TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.ISC = c.ISC;
     s.NH1 = 1, s.NK1 = 2, s.NL1 = 3, s.NS1 = 0;  // NS1 = 0: no orthorhombic trials
     s.NH3 = 3, s.NS3 = 5;
@@ -163,7 +163,7 @@ TEST(OrthorhombicTrials, PrintsHeadingLineSetsAndLimitsOnly) {
 TEST(OrthorhombicTrials, DominantZoneCompletesTheCellFromTheFirstLineOffTheZone) {
   // Lines 1..4 are (100), (010), (110), (200); line 5 is (001).
   TrialRun run(pattern(0.010f, 0.013f, 0.045f, 0.0f, 25), 3);
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.IUTSK = 1;
   TREOB(s);
   EXPECT_TRUE(has_line(dominant_zone_lines(run), " ORTHOROMBIC TEST.K= 19 XYZ=   .010000   .013000   .045000"));
@@ -176,7 +176,7 @@ TEST(OrthorhombicTrials, DominantZoneCompletesTheCellFromTheFirstLineOffTheZone)
 TEST(OrthorhombicTrials, DominantZoneSkipsWhenLineThreeLeavesTheZone) {
   // Line 3 is (001): with X, Y of lines 1 and 2 the zone stops at line 3.
   TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.IUTSK = 1;
   TREOB(s);
   for (const auto& l : dominant_zone_lines(run)) EXPECT_EQ(l.find("XYZ=   .010000   .013000"), std::string::npos) << l;
@@ -188,7 +188,7 @@ TEST(OrthorhombicTrials, DensityThresholdsDifferBetweenTheSearches) {
   // DEN = 0.00005 lies between the two thresholds; with no formula-unit
   // bounds every screened cell is rejected.
   TrialRun run(pattern(0.010f, 0.013f, 0.045f, 0.0f, 25), 3);
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.IUTSK = 1;
   s.DEN = 0.00005f;
   s.LIN(14) = 0;
@@ -211,7 +211,7 @@ TEST(OrthorhombicTrials, DensityScreenKeepsCellsInsideTheFormulaUnitWindow) {
   const Case cases[] = {{R * 0.9f, R * 1.1f, true}, {R * 0.8f, R * 0.9f, false}, {R * 1.1f, R * 1.2f, false}};
   for (const Case& c : cases) {
     TrialRun run(pattern(X, Y, Z, 0.0f, 25), 3);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.DEN = 1.0f;
     s.LIN(14) = 1;
     s.VOL1(1) = c.vol1;
@@ -228,7 +228,7 @@ TEST(OrthorhombicTrials, VolumeLimitPassesAtEquality) {
   const float R = X * Y * Z;
   for (bool on_limit : {true, false}) {
     TrialRun run(pattern(X, Y, Z, 0.0f, 25), 3);
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.VOL = 1.0f;
     s.VSK = on_limit ? R : std::nextafter(R, 1.0f);
     orthorhombic_test(s, limits_of(s));
@@ -239,7 +239,7 @@ TEST(OrthorhombicTrials, VolumeLimitPassesAtEquality) {
 
 TEST(OrthorhombicTrials, SelectedLineBeyondTheListIsSkipped) {
   TrialRun run(pattern(0.010f, 0.013f, 0.018f, 0.0f, 25), 3);
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.ISC = 150;  // no such line: only the set (1,2,6) is tried
   TREOB(s);
   EXPECT_TRUE(stored(s, {0.018f, 0.013f, 0.010f}, 1e-4f));

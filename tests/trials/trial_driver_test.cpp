@@ -24,7 +24,7 @@ TEST(TrialDriver, VolumeRangeSelectsTheLimitOfTheCall) {
                         {2, " ** CUBIC TEST ********************* MAX. VOLUME= 4000.", 4000.0f}};
   for (const Case& c : cases) {
     TrialRun run(cubic_lines());
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.CVOL1 = 2000.0f;
     s.CVOL2 = 4000.0f;
     s.ICV = c.ICV;
@@ -38,7 +38,7 @@ TEST(TrialDriver, VolumeRangeSelectsTheLimitOfTheCall) {
 
 TEST(TrialDriver, EveryCallStartsFromTheInputEdgeLimit) {
   TrialRun run(cubic_lines());
-  RunState& s = run.s();
+  RunState& s = run.s;
   const float XL0 = s.REV(12);
   s.ISYM = 2;
   TREOB(s);
@@ -57,7 +57,7 @@ TEST(TrialDriver, EveryCallStartsFromTheInputEdgeLimit) {
 
 TEST(TrialDriver, CommonExitPublishesTheStoredCount) {
   TrialRun run(cubic_lines());
-  RunState& s = run.s();
+  RunState& s = run.s;
   s.IGOT = 1;
   s.MRA = 7;
   s.KSB = 0;  // the cubic test tries no triple
@@ -93,7 +93,7 @@ TEST(TrialDriver, DispatchesOnTheTriclinicStageThenOnTheSymmetry) {
   };
   for (const Case& c : cases) {
     TrialRun run(cubic_lines());
-    RunState& s = run.s();
+    RunState& s = run.s;
     s.LIN(8) = c.LIN8;
     s.ISYM = c.ISYM;
     s.NS1 = 0;  // keep the orthorhombic call short
@@ -125,8 +125,8 @@ void run_whole_problem(TrialRun& run, const std::string& name, const std::string
   std::string problem = text.str();
   problem = problem.substr(0, problem.rfind("CHOICE")) + card + "\n";
   run.text_input.str(problem);
-  run.s().io.attach_input(8, &run.text_input, name);
-  run_problems(run.s());
+  run.s.io.attach_input(8, &run.text_input, name);
+  run_problems(run.s);
 }
 
 // A monoclinic pattern with the default keywords (MONO = 0): no group finds
@@ -143,7 +143,7 @@ TEST(TrialDriver, DefaultRunWalksThroughEveryGroupAndEnds) {
   EXPECT_EQ(headings(run.full), want);
   EXPECT_EQ(headings(run.condensed), want);
   EXPECT_EQ(headings(run.screen), want);
-  const RunState& s = run.s();
+  const RunState& s = run.s;
   EXPECT_EQ(s.LIN(15), 3);
   EXPECT_EQ(s.MG, 0);
   const auto full = lines_of(run.full);

@@ -67,7 +67,7 @@ std::vector<std::string> listing_of(int ISYM) {
 void check_samples(const std::vector<Sample>& samples) {
   for (const Sample& p : samples) {
     TrialRun run;
-    RunState& s = run.s();
+    RunState& s = run.s;
     load_problem(run, p.file);
     // The groups in the order the review runs them, up to the pattern's own.
     for (int isym : {1, 2, 4, 3}) {

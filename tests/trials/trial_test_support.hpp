@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../state/captured_state.hpp"
 #include "input/input_reader.hpp"
 #include "state/run_state.hpp"
 #include "trials/trial_common.hpp"
@@ -23,35 +24,15 @@ namespace korva::trial_test {
 inline void set_lines(RunState& s, const std::vector<float>& sq);  // defined below
 
 // A run state with the full listing, condensed listing and screen captured.
-struct TrialRun {
-  std::unique_ptr<RunState> state = std::make_unique<RunState>();
-  std::ostringstream full, condensed, screen;
+struct TrialRun : test_support::CapturedState {
   std::ifstream input;
   std::istringstream text_input;
 
-  TrialRun() {
-    RunState& s = *state;
-    s.IIN = 8;
-    s.IOUT = 10;
-    s.LIN(11) = 6;
-    s.LIN(12) = 9;
-    s.io.attach_output(10, &full);
-    s.io.attach_output(9, &condensed);
-    s.io.attach_output(6, &screen);
-  }
+  TrialRun() = default;
   // A run state set from sin^2 theta values (see set_lines) for the group ISYM.
-  explicit TrialRun(const std::vector<float>& sq, int ISYM = 1) : TrialRun() {
-    set_lines(s(), sq);
-    s().ISYM = ISYM;
-  }
-
-  RunState& s() { return *state; }
-
-  // Forgets what was printed so far.
-  void clear_output() {
-    full.str("");
-    condensed.str("");
-    screen.str("");
+  explicit TrialRun(const std::vector<float>& sq, int ISYM = 1) {
+    set_lines(s, sq);
+    s.ISYM = ISYM;
   }
 };
 
@@ -90,8 +71,8 @@ inline void expect_heading_and_base_lines(const TrialRun& run, const std::vector
 inline void load_problem(TrialRun& run, const std::string& name) {
   const std::string path = std::string(KORVA_TEST_DATA) + "/" + name;
   run.input.open(path);
-  run.s().io.attach_input(8, &run.input, path);
-  PWINL(run.s());
+  run.s.io.attach_input(8, &run.input, path);
+  PWINL(run.s);
   run.clear_output();
 }
 
