@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -256,6 +258,59 @@ TEST_F(RefinementDriverFixture, OrthorhombicAndMonoclinicFormsBecomeTetragonal) 
     EXPECT_FALSE(has(condensed.str(), "SYMMETRY"));
     EXPECT_TRUE(has(condensed.str(), " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... "));
   }
+}
+
+// An orthorhombic candidate in the orthohexagonal setting (b = a*sqrt(3), so
+// A11 = 3*A22) is announced as a hexagonal test and refined again as the
+// hexagonal cell itself (a, not 2a), with A22 carrying the former A33.
+TEST_F(RefinementDriverFixture, OrthohexagonalFormBecomesTheHexagonalCell) {
+  const double w2 = 1.5405981 * 1.5405981;
+  const double a = 6.2, c = 8.7;
+  const double hex_a11 = w2 / (3.0 * a * a);  // coefficient of h^2+hk+k^2
+  const double hex_l = w2 / (4.0 * c * c);
+  std::vector<double> t;
+  for (int l = 0; l <= 6; ++l)
+    for (int h = 0; h <= 6; ++h)
+      for (int k = 0; k <= h; ++k) {
+        const double q = hex_a11 * (h * h + h * k + k * k) + hex_l * l * l;
+        if (q <= 0.0 || q > 0.3) continue;
+        bool seen = false;
+        for (double u : t) seen = seen || std::fabs(u - q) < 1e-6;
+        if (!seen) t.push_back(q);
+      }
+  std::sort(t.begin(), t.end());
+  ASSERT_GE(t.size(), 25u);
+  t.resize(25);
+  std::vector<float> two_theta;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double q = t[i] + (i % 2 == 0 ? 2e-5 : -2e-5);  // not an exact fit
+    two_theta.push_back(static_cast<float>(2.0 * std::asin(std::sqrt(q)) * 180.0 / 3.14159265358979));
+  }
+  problem(two_theta);
+  candidate(3, static_cast<float>(w2 / (4.0 * a * a)), static_cast<float>(w2 / (12.0 * a * a)),
+            static_cast<float>(hex_l));
+  TREOD(s);
+
+  EXPECT_EQ(count_of(full.str(), " TEST OF HEXAGONAL SYMMETRY\n"), 1);
+  EXPECT_FALSE(has(condensed.str(), "TEST OF"));  // before the acceptance
+  EXPECT_EQ(s.ISYM, 4);
+  EXPECT_EQ(s.A33, 0.0f);
+  EXPECT_NEAR(s.A11, static_cast<float>(hex_a11), 2e-6f);
+  EXPECT_NEAR(s.A22, static_cast<float>(hex_l), 2e-6f);
+  EXPECT_EQ(s.LIN(3), 2);
+  const std::string cond = condensed.str();
+  EXPECT_NEAR(cell_value(cond, "  A ="), 6.2f, 0.002f);
+  EXPECT_NEAR(cell_value(cond, "  B ="), 6.2f, 0.002f);
+  EXPECT_NEAR(cell_value(cond, "  C ="), 8.7f, 0.002f);
+  EXPECT_TRUE(has(cond, " A  GAMMA =120.000000   .000000 DEG\n"));
+  // Full listing: the orthorhombic form (not refined: only 00l lines are
+  // single indexed in that setting) is listed once after its silent call;
+  // the hexagonal form finds the full listing already on, and its promising
+  // first call is followed by the second call of the loop all the same;
+  // then the one listing after the acceptance.
+  EXPECT_EQ(count_of(full.str(), " NOT REFINED UNIT CELL \n"), 1);
+  EXPECT_EQ(count_of(full.str(), "   H   K   L SST-OBS"), 4);
+  EXPECT_TRUE(has(cond, "\n\n SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... \n AND RUN KORVA ONCE MORE. \n"));
 }
 
 // M(20) is high but two impurity lines in the test range exceed NIX = 1.
