@@ -1,5 +1,6 @@
 #include "driver/program.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
