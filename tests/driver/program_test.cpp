@@ -189,6 +189,31 @@ TEST_F(Program, FatalInputErrorsEndWithStatusOne) {
   }
 }
 
+TEST_F(Program, EveryTrialSequenceComesToAnEnd) {
+  struct Case {
+    const char* cards;
+    const char* last_trial_line;  // in the full listing
+  };
+  // A triclinic pattern that no cell of the groups built so far fits.
+  std::string pattern = slurp(std::string(KORVA_TEST_DATA) + "/dev_002.dat");
+  pattern = pattern.substr(0, pattern.rfind("CHOICE=3"));
+  const Case cases[] = {
+      {"CHOICE=3,TRIC=1,END*", " END OF TRICLINIC TEST "},
+      {"CHOICE=3,VOL=-2000.,END*", " END OF TRICLINIC TEST "},
+      {"CHOICE=3,MONO=130,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
+      {"CHOICE=3,MONO=-130,SHORT=0,MONOGAM=0,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
+      {"CHOICE=3,OMIT=1,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
+  };
+  for (const Case& c : cases) {
+    write("in.dat", pattern + c.cards + "\n");
+    EXPECT_EQ(with_args({file("in.dat").string(), file("f.lis").string(), file("s.lis").string()}), 0)
+        << c.cards << errors_.str();
+    EXPECT_NE(screen_.str().find("SUCCESSFUL END OF KORVA90"), std::string::npos) << c.cards;
+    EXPECT_NE(slurp(file("f.lis")).find(std::string("\n") + c.last_trial_line + "\n"), std::string::npos)
+        << c.cards;
+  }
+}
+
 TEST_F(Program, HelpAndWrongArguments) {
   EXPECT_EQ(with_args({"--help"}), 0);
   EXPECT_NE(screen_.str().find("korva90 INPUT FULL CONDENSED"), std::string::npos);
