@@ -67,6 +67,19 @@ namespace {
 
 int iabs(int v) { return v < 0 ? -v : v; }
 
+// After the h range: next k, then next l with k from 0; false when exhausted.
+bool next_k_layer(int IKM, int ILM, int& IK, int& IL) {
+  if (IK < IKM) {
+    IK = IK + 1;
+  } else if (IL < ILM) {
+    IK = 0;
+    IL = IL + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Advances the triple by the symmetry's rule; false when exhausted.
 bool advance_triple(int ISYM, int IHM, int IKM, int ILM, int& IH, int& IK, int& IL) {
   switch (ISYM) {
@@ -92,15 +105,7 @@ bool advance_triple(int ISYM, int IHM, int IKM, int ILM, int& IH, int& IK, int& 
         return true;
       }
       IH = 0;
-      if (IK < IKM) {
-        IK = IK + 1;
-      } else if (IL < ILM) {
-        IK = 0;
-        IL = IL + 1;
-      } else {
-        return false;
-      }
-      return true;
+      return next_k_layer(IKM, ILM, IK, IL);
     case 5:
       // h = 0, 1, -1, 2, -2, ...; the negative h only where h*l matters.
       if (IH * IL > 0) {
@@ -112,15 +117,7 @@ bool advance_triple(int ISYM, int IHM, int IKM, int ILM, int& IH, int& IK, int& 
         return true;
       }
       IH = 0;
-      if (IK < IKM) {
-        IK = IK + 1;
-      } else if (IL < ILM) {
-        IK = 0;
-        IL = IL + 1;
-      } else {
-        return false;
-      }
-      return true;
+      return next_k_layer(IKM, ILM, IK, IL);
     case 6:
       // One triple of each Friedel pair: l >= 0, k < 0 only for l > 0,
       // h < 0 only where k or l is nonzero.

@@ -8,6 +8,7 @@
 #include "refine/higher_symmetry.hpp"
 #include "refine/least_squares.hpp"
 #include "report/line.hpp"
+#include "report/print.hpp"
 #include "state/float_math.hpp"
 
 namespace korva {
@@ -37,12 +38,6 @@ struct DriverState {
   int NOIND = 0;
   LeastSquaresWork w;
 };
-
-// Both listings, unconditionally.
-void to_both(RunState& s, DriverState& d, const Line& line) {
-  s.io.put(s.IOUT, line);
-  s.io.put(d.NUIT, line);
-}
 
 // The working line list comes back after the complete list was used.
 void restore_working_lines(RunState& s, DriverState& d) {
@@ -207,10 +202,10 @@ bool higher_symmetry(RunState& s, DriverState& d) {
 }
 
 void closing_advice(RunState& s, DriverState& d) {
-  to_both(s, d, Line() << NL << " ANY COMMON FACTOR IN THE QUADRATIC FORMS ? ?");
-  to_both(s, d, Line() << " CHECK CONVERGENCE IN THE REFINEMENT");
-  to_both(s, d, Line() << " (EV. USE PROGRAM TALVO OR MERIX)");
-  to_both(s, d, Line() << " END OF INDEXING CALCULATIONS" << NL << NL);
+  to_listings(s, Line() << NL << " ANY COMMON FACTOR IN THE QUADRATIC FORMS ? ?");
+  to_listings(s, Line() << " CHECK CONVERGENCE IN THE REFINEMENT");
+  to_listings(s, Line() << " (EV. USE PROGRAM TALVO OR MERIX)");
+  to_listings(s, Line() << " END OF INDEXING CALCULATIONS" << NL << NL);
 
   s.io.put(d.NDISP, Line() << " ***** YOU HAVE OBTAINED AN INTERESTING RESULT ! *****");
   s.io.put(d.NDISP, Line() << " ***** PRINT ONLY THE CONDENSED OUTPUT FILE (*.KRV_LOG). *****");
@@ -221,11 +216,11 @@ void closing_advice(RunState& s, DriverState& d) {
     CellConstants& c = d.cell;
     REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
   } else if (s.ISYM == 1) {
-    to_both(s, d, Line() << NL << " SET KS=0 TO CHECK THE SOLUTION..... ");
-    to_both(s, d, Line() << " AND RUN KORVA ONCE MORE. ");
+    to_listings(s, Line() << NL << " SET KS=0 TO CHECK THE SOLUTION..... ");
+    to_listings(s, Line() << " AND RUN KORVA ONCE MORE. ");
   } else if (s.ISYM == 2 || s.ISYM == 4) {
-    to_both(s, d, Line() << NL << " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... ");
-    to_both(s, d, Line() << " AND RUN KORVA ONCE MORE. ");
+    to_listings(s, Line() << NL << " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... ");
+    to_listings(s, Line() << " AND RUN KORVA ONCE MORE. ");
   }
 }
 
@@ -233,14 +228,14 @@ void closing_advice(RunState& s, DriverState& d) {
 void stop(RunState& s, DriverState& d) {
   s.LIN(3) = 2;
   if (d.NOIND == 0) {
-    to_both(s, d, Line() << NL << " IF YOU WANT TO LOOK FOR A BETTER SOLUTION YOU ");
-    to_both(s, d, Line() << " MAY TRY TO INCREASE THE PARAMETER MERIT ABOVE " << I(5, d.M20));
+    to_listings(s, Line() << NL << " IF YOU WANT TO LOOK FOR A BETTER SOLUTION YOU ");
+    to_listings(s, Line() << " MAY TRY TO INCREASE THE PARAMETER MERIT ABOVE " << I(5, d.M20));
   } else {
-    to_both(s, d, Line() << NL << " AS A TEST YOU MAY DECREASE THE PARAMETER NIX ");
-    to_both(s, d, Line() << " (UNLESS IT IS ALREADY 0) ");
-    to_both(s, d, Line() << " OR INCREASE THE PARAMETER MERIT ABOVE " << I(5, d.M20));
+    to_listings(s, Line() << NL << " AS A TEST YOU MAY DECREASE THE PARAMETER NIX ");
+    to_listings(s, Line() << " (UNLESS IT IS ALREADY 0) ");
+    to_listings(s, Line() << " OR INCREASE THE PARAMETER MERIT ABOVE " << I(5, d.M20));
   }
-  to_both(s, d, Line() << "....OR PERHAPS THIS WAS THE BEST SOLUTION...");
+  to_listings(s, Line() << "....OR PERHAPS THIS WAS THE BEST SOLUTION...");
   s.IQU = 1;
 }
 
@@ -279,9 +274,9 @@ void TREOD(RunState& s) {
       if (d.ISTAY == 0) {
         s.INR = 3;
         d.ISTAY = 1;
-        to_both(s, d, Line() << " THIS MAY BE THE SOLUTION !!! ");
-        to_both(s, d, Line() << " THE REFINEMENT OF THE CELL WILL NOW BE REPEATED ");
-        to_both(s, d, Line() << " THREE CYCLES MORE. --- GOOD LUCK !");
+        to_listings(s, Line() << " THIS MAY BE THE SOLUTION !!! ");
+        to_listings(s, Line() << " THE REFINEMENT OF THE CELL WILL NOW BE REPEATED ");
+        to_listings(s, Line() << " THREE CYCLES MORE. --- GOOD LUCK !");
         use_complete_lines(s, d);
         continue;
       }
