@@ -6,12 +6,17 @@
 
 namespace korva {
 
-DensityFit density_screen(const RunState& s, float R, int IZTAL) {
-  const int nz = IZTAL < s.VOL1.size() ? IZTAL : s.VOL1.size();
+DensityFit density_screen(const FVec<float, 100>& VOL1, const FVec<float, 100>& VOL2, float R,
+                          int IZTAL) {
+  const int nz = IZTAL < VOL1.size() ? IZTAL : VOL1.size();
   for (int iz = 1; iz <= nz; ++iz) {
-    if (R >= s.VOL1(iz)) return R <= s.VOL2(iz) ? DensityFit::Pass : DensityFit::Fail;
+    if (R >= VOL1(iz)) return R <= VOL2(iz) ? DensityFit::Pass : DensityFit::Fail;
   }
   return DensityFit::NoCount;
+}
+
+DensityFit density_screen(const RunState& s, float R, int IZTAL) {
+  return density_screen(s.VOL1, s.VOL2, R, IZTAL);
 }
 
 void print_trial_heading(RunState& s, const char* title) {

@@ -25,6 +25,8 @@ enum class DensityFit {
 // Screens a cell of reciprocal-volume measure R against the density bounds
 // VOL1, VOL2 for Z = 1..IZTAL (IZTAL is held to the capacity of the bounds).
 DensityFit density_screen(const RunState& s, float R, int IZTAL);
+DensityFit density_screen(const FVec<float, 100>& VOL1, const FVec<float, 100>& VOL2, float R,
+                          int IZTAL);
 
 // True when line number n names one of the observed lines 1..N1. Base-line
 // sets that name a missing line (a short list, or a SELECT beyond the list)

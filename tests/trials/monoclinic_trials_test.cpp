@@ -61,9 +61,14 @@ TEST(MonoclinicTrials, PositiveMonoPrintsHeadingAndRunsThePassesInTurn) {
   monoclinic_state(s, 130, 1);
   TREOB(s);  // pass 1 and pass 2 (the dominant-zone search) in one call
   const std::vector<std::string> listing = {" ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.",
-                                            " MAX BETA ALLOWED=  130 DEG."};
+                                            " MAX BETA ALLOWED=  130 DEG.",
+                                            " (020)-SEARCH"};
   expect_listings(run, listing);
-  EXPECT_EQ(lines_of(run.screen).at(0), listing[0]);
+  const std::vector<std::string> screen = lines_of(run.screen);
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[0], listing[0]);
+  EXPECT_EQ(screen[1], listing[2]);
+  EXPECT_EQ(screen[2], " END OF (020)-SEARCH");
   EXPECT_EQ(s.LIN(15), 2);
   EXPECT_EQ(s.LIN(9), 0);
   EXPECT_EQ(s.MONO, 130);
