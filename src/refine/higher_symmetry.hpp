@@ -11,10 +11,11 @@ namespace korva {
 // returned. 0: no rule matched, the form is unchanged.
 int orthorhombic_higher_symmetry(float& A11, float& A22, float& A33, float TRIAL, float RKON);
 
-// RKON for the hexagonal rules. An orthohexagonal form has A = 3B (the short
-// and the long in-plane axis); the hexagonal coefficient of h^2+hk+k^2 is
-// 4B = (4/3)A, so the sum 3B + A = 2A must be scaled by 2/3. (A factor 1/6
-// would give a quarter of it: a hexagonal cell with a doubled a axis.)
-inline constexpr float kHexagonalConversion = 0.6666667f;
+// RKON for the hexagonal rules. The orthorhombic trial forms that reach this
+// test are mostly the sub-cell (a/2, a*sqrt(3)/2, c) of a hexagonal lattice of
+// edge a, with in-plane coefficients A = 3B: (3B + A)/6 = B is the
+// coefficient of h^2+hk+k^2 of the hexagonal cell of edge a, which indexes
+// every line the orthorhombic form indexed.
+inline constexpr float kHexagonalConversion = 0.16666667f;
 
 }  // namespace korva

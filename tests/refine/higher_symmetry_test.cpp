@@ -41,14 +41,15 @@ TEST(RefinementDriverHigherSymmetry, RulesInTheirOrder) {
   }
 }
 
-// The hexagonal rules turn the orthohexagonal setting of a hexagonal cell
-// (a, a*sqrt(3), c in any order) into the form of that same cell.
-TEST(RefinementDriverHigherSymmetry, HexagonalRulesGiveTheTrueCell) {
+// The hexagonal rules turn the sub-cell (a/2, a*sqrt(3)/2, c) of a hexagonal
+// lattice of edge a, in any order of its axes, into the hexagonal cell of
+// edge a.
+TEST(RefinementDriverHigherSymmetry, HexagonalRulesTurnTheSubCellIntoTheHexagonalCell) {
   const float w2 = 1.5405981f * 1.5405981f;
   const float a = 5.0f, c = 8.0f;
-  const float hex_x = w2 / (3.0f * a * a);      // coefficient of h^2+hk+k^2
-  const float shortest = w2 / (4.0f * a * a);   // axis a
-  const float longer = w2 / (12.0f * a * a);    // axis a*sqrt(3)
+  const float hex_x = w2 / (3.0f * a * a);      // coefficient of h^2+hk+k^2, edge a
+  const float shortest = w2 / (a * a);          // axis a/2
+  const float longer = w2 / (3.0f * a * a);     // axis a*sqrt(3)/2
   const float cterm = w2 / (4.0f * c * c);
   struct Orientation {
     float a11, a22, a33;

@@ -260,10 +260,11 @@ TEST_F(RefinementDriverFixture, OrthorhombicAndMonoclinicFormsBecomeTetragonal) 
   }
 }
 
-// An orthorhombic candidate in the orthohexagonal setting (b = a*sqrt(3), so
-// A11 = 3*A22) is announced as a hexagonal test and refined again as the
-// hexagonal cell itself (a, not 2a), with A22 carrying the former A33.
-TEST_F(RefinementDriverFixture, OrthohexagonalFormBecomesTheHexagonalCell) {
+// An orthorhombic candidate that is the sub-cell (a/2, a*sqrt(3)/2, c) of a
+// hexagonal lattice (A11 = 3*A22) is announced as a hexagonal test and
+// refined again as the hexagonal cell of edge a, with A22 carrying the
+// former A33.
+TEST_F(RefinementDriverFixture, OrthohexagonalSubCellBecomesTheHexagonalCell) {
   const double w2 = 1.5405981 * 1.5405981;
   const double a = 6.2, c = 8.7;
   const double hex_a11 = w2 / (3.0 * a * a);  // coefficient of h^2+hk+k^2
@@ -287,7 +288,7 @@ TEST_F(RefinementDriverFixture, OrthohexagonalFormBecomesTheHexagonalCell) {
     two_theta.push_back(static_cast<float>(2.0 * std::asin(std::sqrt(q)) * 180.0 / 3.14159265358979));
   }
   problem(two_theta);
-  candidate(3, static_cast<float>(w2 / (4.0 * a * a)), static_cast<float>(w2 / (12.0 * a * a)),
+  candidate(3, static_cast<float>(w2 / (a * a)), static_cast<float>(w2 / (3.0 * a * a)),
             static_cast<float>(hex_l));
   TREOD(s);
 
@@ -303,12 +304,11 @@ TEST_F(RefinementDriverFixture, OrthohexagonalFormBecomesTheHexagonalCell) {
   EXPECT_NEAR(cell_value(cond, "  B ="), 6.2f, 0.002f);
   EXPECT_NEAR(cell_value(cond, "  C ="), 8.7f, 0.002f);
   EXPECT_TRUE(has(cond, " A  GAMMA =120.000000   .000000 DEG\n"));
-  // Full listing: the orthorhombic form (not refined: only 00l lines are
-  // single indexed in that setting) is listed once after its silent call;
-  // the hexagonal form finds the full listing already on, and its promising
-  // first call is followed by the second call of the loop all the same;
-  // then the one listing after the acceptance.
-  EXPECT_EQ(count_of(full.str(), " NOT REFINED UNIT CELL \n"), 1);
+  // Full listing: the orthorhombic sub-cell indexes every line and is
+  // refined and listed; the hexagonal form finds the full listing already on,
+  // and its promising first call is followed by the second call of the loop
+  // all the same; then the one listing after the acceptance.
+  EXPECT_EQ(count_of(full.str(), " NOT REFINED UNIT CELL \n"), 0);
   EXPECT_EQ(count_of(full.str(), "   H   K   L SST-OBS"), 4);
   EXPECT_TRUE(has(cond, "\n\n SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... \n AND RUN KORVA ONCE MORE. \n"));
 }
