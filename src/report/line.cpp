@@ -1,5 +1,7 @@
 #include "report/line.hpp"
 
+#include <cmath>
+
 #include <cstdio>
 
 namespace korva {
@@ -37,7 +39,7 @@ std::string format_F(int w, int d, float v) {
   // The exact decimal expansion of the float: every float is a finite binary
   // fraction of at most 149 fractional digits.
   char buf[512];
-  const float mag = negative ? -v : v;
+  const float mag = std::fabs(v);  // -0.0 prints as 0
   if (mag > 3.0e38f) return stars(w);  // infinity
   std::snprintf(buf, sizeof buf, "%.160f", static_cast<double>(mag));
   std::string exact(buf);
@@ -52,10 +54,11 @@ std::string format_F(int w, int d, float v) {
   // Strip leading zeros of the whole part.
   std::size_t nz = whole.find_first_not_of('0');
   whole = (nz == std::string::npos) ? std::string() : whole.substr(nz);
-  const bool is_zero = whole.empty() && decimals.find_first_not_of('0') == std::string::npos;
   if (d == 0 && whole.empty()) whole.push_back('0');
   std::string text;
-  if (negative && !is_zero) text += '-';
+  // A negative value keeps its sign even where it rounds to zero ("-.000");
+  // only an exact zero, also -0.0, prints without one.
+  if (negative) text += '-';
   text += whole;
   text += '.';
   text += decimals;

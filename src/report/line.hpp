@@ -9,7 +9,8 @@
 // - Fw.d: rounded to d decimals, exact ties away from zero; no 0 before the
 //   point below 1 (".500000", "-.250"); d = 0 prints a trailing point
 //   ("2000.", and "0." for a value that rounds to zero). A negative value
-//   that rounds to zero prints without its sign (".000", "0.").
+//   that rounds to zero keeps its sign ("-.000", "-0."); an exact zero,
+//   also -0.0, has none.
 // - A value that needs more than w columns prints as w asterisks.
 
 #include <string>

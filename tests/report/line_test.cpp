@@ -21,8 +21,10 @@ TEST(LineWriter, RendersFixedPointFields) {
       {6, 0, 2000.0f, " 2000."},
       {5, 0, 23.7f, "  24."},
       {5, 0, 0.3f, "   0."},        // rounds to zero with d = 0
-      {5, 0, -0.3f, "   0."},       // a negative value rounding to zero loses its sign
-      {8, 3, -0.0001f, "    .000"},
+      {5, 0, -0.3f, "  -0."},       // a negative value rounding to zero keeps its sign
+      {10, 6, -3.0e-9f, "  -.000000"},
+      {10, 6, -0.0f, "   .000000"},  // only an exact zero has no sign
+      {8, 3, -0.0001f, "   -.000"},
       {10, 6, 0.0f, "   .000000"},
       {5, 1, 25.0f, " 25.0"},
       {10, 1, 2000.0f, "    2000.0"},
