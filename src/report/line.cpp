@@ -1,7 +1,6 @@
 #include "report/line.hpp"
 
 #include <cmath>
-
 #include <cstdio>
 
 namespace korva {
