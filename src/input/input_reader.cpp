@@ -131,8 +131,12 @@ void density_bounds(RunState& s) {
   int Z = 1;
   while (!(s.RMOLV * static_cast<float>(Z) / dmax > s.VOL)) {
     if (Z == kMaxFormulaUnits) {
-      input_error(s, "more than " + std::to_string(kMaxFormulaUnits) +
-                        " formula units fit below the volume limit; check DENS, EDENS, MOLW and VOL");
+      // Guard: the bounds hold 100 counts. A light compound under a large
+      // volume limit goes on with them; a cell that would need more formula
+      // units finds no count and fails the density screen.
+      to_listings(s, Line() << " NUMBER OF FORMULA UNITS LIMITED TO" << I(4, kMaxFormulaUnits)
+                            << ". LARGER CELLS FAIL THE DENSITY TEST.");
+      break;
     }
     Z = Z + 1;
   }
@@ -224,6 +228,10 @@ void PWINL(RunState& s) {
   if (s.IB > kMaxTestLines) {
     input_error(s, "USE=" + std::to_string(s.IB) + " is more than the " +
                       std::to_string(kMaxTestLines) + " test lines the trials can hold");
+  }
+  if (s.ISC < 0 || s.ISC > s.N1) {
+    input_error(s, "SELECT=" + std::to_string(s.ISC) + " names no line: give 0 or a line number 1 to " +
+                      std::to_string(s.N1));
   }
   if (!(R(KW_WAVE) > 0.0f)) input_error(s, "WAVE must be a positive wavelength");
   if (!(s.CEM > 0.0f)) input_error(s, "CEM must be a positive cell edge");

@@ -251,7 +251,8 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
       {problem(kCubic, "CHOICE=3"), "problem.dat:16:", "END*"},
       {problem(kCubic, "MERIT=1O,END*"), "problem.dat:15:", "not a number"},
       {problem(kCubic, "DENS=2.0,END*"), "problem.dat:15:", "MOLW"},
-      {problem(kCubic, "DENS=2.0,MOLW=1.,END*"), "problem.dat:15:", "formula units"},
+      {problem(kCubic, "SELECT=13,END*"), "problem.dat:15:", "SELECT=13 names no line"},
+      {problem(kCubic, "SELECT=-1,END*"), "problem.dat:15:", "SELECT=-1 names no line"},
       {problem(kCubic, "CEM=0.,END*"), "problem.dat:15:", "CEM"},
       {problem(kCubic, "WAVE=-1.5,END*"), "problem.dat:15:", "WAVE"},
       {problem(kCubic, "VOL=0.,END*"), "problem.dat:15:", "VOL"},
@@ -263,6 +264,19 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
     EXPECT_EQ(message.rfind(c.where, 0), 0u) << message;
     EXPECT_NE(message.find(c.what), std::string::npos) << message;
   }
+}
+
+// A light compound under the default volume limit would need more than the
+// 100 formula-unit counts the density bounds hold: the run goes on with 100
+// and says so on both listings.
+TEST(InputReader, FormulaUnitsAreCappedAtTheCapacityOfTheDensityBounds) {
+  InputRun run(problem(kCubic, "DENS=2.33,MOLW=28.086,END*"));
+  run.read();
+  EXPECT_EQ(run.s.LIN(14), 100);
+  const char* line = " NUMBER OF FORMULA UNITS LIMITED TO 100. LARGER CELLS FAIL THE DENSITY TEST.";
+  EXPECT_TRUE(has_line(run.full.str(), line));
+  EXPECT_TRUE(has_line(run.condensed.str(), line));
+  EXPECT_EQ(error_of(problem(kCubic, "SELECT=12,END*")), "");
 }
 
 TEST(InputReader, InvalidCardWritesTheThreeErrorLines) {
