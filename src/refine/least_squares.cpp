@@ -41,6 +41,25 @@ int first_beyond(float c, float SSQTM) {
   return n;
 }
 
+// Largest |index| along axis i (0 h, 1 k, 2 l) of any triple with
+// Q <= SSQTM for a positive definite form: sqrt(SSQTM * (M^-1)_ii), M the
+// symmetric matrix of the form. -1 when the form is not positive definite.
+// Worked in double from the float terms: only an integer bound comes out.
+int skewed_form_bound(const RunState& s, float SSQTM, int axis) {
+  const double a11 = static_cast<double>(s.A11), a22 = static_cast<double>(s.A22),
+               a33 = static_cast<double>(s.A33);
+  const double a12 = static_cast<double>(s.A12) / 2.0, a13 = static_cast<double>(s.A13) / 2.0,
+               a23 = static_cast<double>(s.A23) / 2.0;
+  const double minor12 = a11 * a22 - a12 * a12;
+  const double det = a11 * (a22 * a33 - a23 * a23) - a12 * (a12 * a33 - a23 * a13) +
+                     a13 * (a12 * a23 - a22 * a13);
+  if (!(a11 > 0.0) || !(minor12 > 0.0) || !(det > 0.0)) return -1;
+  const double cof[3] = {a22 * a33 - a23 * a23, a11 * a33 - a13 * a13, minor12};
+  const double reach = std::sqrt(static_cast<double>(SSQTM) * cof[axis] / det);
+  if (!(reach < static_cast<double>(kIndexLimitCap))) return kIndexLimitCap;
+  return static_cast<int>(reach);
+}
+
 void print_cycle_header(RunState& s, int IPRINT, int ISTAY) {
   const Line header = Line() << NL << NL << " CYCLE RESULTS" << NL << NL;
   if (IPRINT == 1) to_full(s, header);
@@ -62,6 +81,20 @@ void index_limits(RunState& s, float SSQTM) {
     case 6:
       s.IKM = largest_fitting(limit_coefficient(s, s.A22), SSQTM);
       s.ILM = first_beyond(limit_coefficient(s, s.A33), SSQTM);
+      if (s.ISYM != 3) {
+        // Guard: the diagonal terms alone miss triples of a skewed form
+        // (beta far from 90 degrees) that lie below SSQTM, which would drop
+        // lines and undercount N20. Widen each limit to the reach of the
+        // whole form; the order of the enumeration stays as it is.
+        const int h = skewed_form_bound(s, SSQTM, 0);
+        if (h >= 0) {
+          const int k = skewed_form_bound(s, SSQTM, 1);
+          const int l = skewed_form_bound(s, SSQTM, 2);
+          if (h > s.IHM) s.IHM = h;
+          if (k > s.IKM) s.IKM = k;
+          if (l + 1 > s.ILM) s.ILM = l + 1 > kIndexLimitCap ? kIndexLimitCap : l + 1;
+        }
+      }
       break;
     default:
       s.IKM = s.IHM;

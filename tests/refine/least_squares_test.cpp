@@ -386,6 +386,55 @@ TEST_F(LeastSquaresRefinement, IndexLimitsFollowTheLastLineAndStayFinite) {
   EXPECT_LE(s.ILM, 200);
 }
 
+// For a skewed monoclinic or triclinic form the limits reach every triple
+// with Q <= SSQTM, not only those the diagonal terms alone allow; an
+// orthorhombic form keeps the limits of its diagonal terms.
+TEST_F(LeastSquaresRefinement, IndexLimitsOfASkewedFormReachEveryLineInRange) {
+  struct Case {
+    const char* name;
+    int ISYM;
+    float A11, A22, A33, A12, A13, A23;
+    int IHM, IKM, ILM;
+  };
+  const Case cases[] = {
+      // beta* far from 90 degrees: (4, 0, -3) lies at Q = 0.07 although 4^2 A11 > 0.1.
+      {"monoclinic, beta 131", 5, 0.01f, 0.02f, 0.01f, 0.0f, 0.015f, 0.0f, 4, 2, 5},
+      {"monoclinic, beta 90", 5, 0.01f, 0.02f, 0.01f, 0.0f, 0.0f, 0.0f, 3, 2, 4},
+      {"triclinic", 6, 0.01f, 0.012f, 0.011f, 0.014f, 0.01f, -0.004f, 6, 5, 5},
+      {"not positive definite: the diagonal limits", 5, 0.01f, 0.02f, 0.01f, 0.0f, 0.03f, 0.0f, 3,
+       2, 4},
+      {"orthorhombic", 3, 0.01f, 0.02f, 0.01f, 0.0f, 0.0f, 0.0f, 3, 2, 4},
+  };
+  const float SSQTM = 0.1f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.ISYM = c.ISYM;
+    s.A11 = c.A11;
+    s.A22 = c.A22;
+    s.A33 = c.A33;
+    s.A12 = c.A12;
+    s.A13 = c.A13;
+    s.A23 = c.A23;
+    index_limits(s, SSQTM);
+    EXPECT_EQ(s.IHM, c.IHM);
+    EXPECT_EQ(s.IKM, c.IKM);
+    EXPECT_EQ(s.ILM, c.ILM);
+    if (c.A13 == 0.03f) continue;  // no lattice: nothing to reach
+    for (int h = -12; h <= 12; ++h)
+      for (int k = -12; k <= 12; ++k)
+        for (int l = 0; l <= 12; ++l) {
+          const float q = c.A11 * static_cast<float>(h * h) + c.A22 * static_cast<float>(k * k) +
+                          c.A33 * static_cast<float>(l * l) + c.A12 * static_cast<float>(h * k) +
+                          c.A13 * static_cast<float>(h * l) + c.A23 * static_cast<float>(k * l);
+          if (q > SSQTM) continue;
+          EXPECT_LE(std::abs(h), s.IHM) << h << " " << k << " " << l;
+          EXPECT_LE(std::abs(k), s.IKM) << h << " " << k << " " << l;
+          EXPECT_LT(l, s.ILM) << h << " " << k << " " << l;
+        }
+  }
+  s.A12 = s.A13 = s.A23 = 0.0f;
+}
+
 TEST_F(LeastSquaresRefinement, NonPositiveCoefficientFormStillEnds) {
   const Form q = system_form(3, {8.48, 5.398, 6.958, rad(90), rad(90), rad(90)});
   observe(3, q, 20);
