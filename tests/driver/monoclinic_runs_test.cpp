@@ -1,0 +1,215 @@
+// Whole runs with the monoclinic trials switched on: the accepted cell of
+// monoclinic samples, and every keyword that steers the monoclinic passes
+// on a pattern that no cell fits, so that each pass and line set runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/program.hpp"
+
+namespace korva {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MonoRun {
+  int rc = -1;
+  std::string full, condensed, screen;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs tests/data/ID.dat with `extra` put before the END* of its card;
+// `first_lines` > 0 keeps only that many observed lines.
+MonoRun run_with_card(const std::string& id, const std::string& extra, int first_lines = 0) {
+  const fs::path dir = fs::temp_directory_path() / ("korva_mono_" + id + "_" +
+                                                    std::to_string(std::hash<std::string>{}(extra)) +
+                                                    "_" + std::to_string(first_lines));
+  fs::create_directories(dir);
+  std::istringstream original(slurp(std::string(KORVA_TEST_DATA) + "/" + id + ".dat"));
+  std::ostringstream text;
+  std::string line;
+  std::getline(original, line);
+  text << line << "\n";
+  int kept = 0;
+  bool in_lines = true;
+  while (std::getline(original, line)) {
+    if (in_lines) {
+      const bool end_marker = std::stof(line.substr(0, 16)) == 0.0f;
+      if (end_marker) {
+        in_lines = false;
+        text << line << "\n";
+      } else if (first_lines == 0 || kept < first_lines) {
+        text << line << "\n";
+        ++kept;
+      }
+      continue;
+    }
+    const std::size_t end = line.find("END*");
+    if (end != std::string::npos) line.insert(end, extra);
+    text << line << "\n";
+  }
+  const std::string input = (dir / "in.dat").string();
+  std::ofstream(input) << text.str();
+  const std::string full = (dir / "full.lis").string();
+  const std::string condensed = (dir / "condensed.lis").string();
+  const char* argv[] = {"korva90", input.c_str(), full.c_str(), condensed.c_str()};
+  std::istringstream keyboard;
+  std::ostringstream screen, errors;
+  MonoRun r;
+  r.rc = run_program(4, argv, keyboard, screen, errors);
+  r.full = slurp(full);
+  r.condensed = slurp(condensed);
+  r.screen = screen.str();
+  fs::remove_all(dir);
+  return r;
+}
+
+bool has(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The value after `label` on the last line of the listing that starts with it.
+float last_value(const std::string& listing, const std::string& label, std::size_t offset) {
+  float v = NAN;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(label, 0) == 0) v = std::stof(line.substr(offset, 10));
+  }
+  return v;
+}
+
+TEST(MonoclinicRuns, MonoclinicSamplesEndWithTheKnownCell) {
+  struct Sample {
+    const char* id;
+    std::array<float, 3> edges;  // any order of a and c
+    float beta, relative;
+  };
+  const Sample samples[] = {
+      {"dev_007", {5.508377f, 10.204559f, 8.661411f}, 113.596689f, 0.001f},
+      {"mcm_nh4_2ni_so4_2_6h2o", {9.1896f, 12.4755f, 6.2427f}, 106.927f, 0.001f},
+  };
+  for (const Sample& c : samples) {
+    SCOPED_TRACE(c.id);
+    const MonoRun r = run_with_card(c.id, "MONO=130,");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_TRUE(has(r.condensed, " THIS MAY BE THE SOLUTION !!! "));
+    EXPECT_FALSE(has(r.condensed, "TO CHECK THE SOLUTION"));  // no advice for monoclinic cells
+    EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
+    std::array<float, 3> got = {last_value(r.condensed, "   A =", 6),
+                                last_value(r.condensed, "   B =", 6),
+                                last_value(r.condensed, "   C =", 6)};
+    EXPECT_NEAR(got[1], c.edges[1], c.relative * c.edges[1]);  // the unique axis b
+    std::array<float, 3> want = c.edges;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], c.relative * want[i]);
+    EXPECT_NEAR(last_value(r.condensed, "   B =", 37), c.beta, 0.05f);
+    EXPECT_EQ(last_value(r.condensed, "   A =", 37), 90.0f);  // alpha
+  }
+}
+
+TEST(MonoclinicRuns, UnsolvedPatternRunsEveryPassAndEndsWithTheDifferenceTable) {
+  const MonoRun r = run_with_card("dev_023", "MONO=130,");
+  ASSERT_EQ(r.rc, 0);
+  const char* listing_lines[] = {
+      " ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.\n MAX BETA ALLOWED=  130 DEG.\n"
+      " (020)-SEARCH\n SELECTED BASE LINES (1,2,3,4) (1,2,3,5) (1,2,4,5)\n"
+      " BASE LINE ONE.(HKL)-MAX=    2    2    2 MAX H+K+L=    2\n"
+      " BASE LINE TWO.(HKL)-MAX=    2    2    2 MAX H+K+L=    3\n"
+      " BASE LINE THREE.(HKL)-MAX=    2    2    2 MAX H+K+L=    3\n"
+      " BASE LINE FOUR.(HKL)-MAX=    2    2    2 MAX H+K+L=    4\n",
+  };
+  for (const char* l : listing_lines) {
+    EXPECT_TRUE(has(r.full, l));
+    EXPECT_TRUE(has(r.condensed, l));
+  }
+  EXPECT_TRUE(has(r.screen,
+                  " ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.\n (020)-SEARCH\n"
+                  " END OF (020)-SEARCH\n  MONOCLINIC DOMINANT ZONE TEST  \n"));
+  EXPECT_TRUE(has(r.screen, "  END OF MONOCLINIC DOMINANT ZONE TEST \n"));
+  EXPECT_TRUE(has(r.full, " PROGRAM FOR DIFFERENCE ANALYSIS\n"));
+  EXPECT_TRUE(has(r.full, "  NO SOLUTION ACCEPTED.....THINK! \n TEST FINISHED\n"));
+  EXPECT_TRUE(has(r.full, " IN MONOCLINIC (020)-TESTS "));
+  EXPECT_TRUE(has(r.full, " IN MONOCLINIC GENERAL TESTS "));
+  EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
+}
+
+TEST(MonoclinicRuns, EveryMonoclinicKeywordEndsTheRun) {
+  struct Case {
+    const char* card;
+    std::vector<std::string> present;  // in both listings
+    std::vector<std::string> absent;   // from both listings and the screen
+  };
+  const std::string general = " SELECTED BASE LINES (1,2,3,4) (1,2,3,5) (1,2,4,5)\n";
+  const std::string zone = "  MONOCLINIC DOMINANT ZONE TEST  \n";
+  const Case cases[] = {
+      {"MONO=-130,", {" MAX BETA ALLOWED= -130 DEG.\n"}, {" (020)-SEARCH", general}},
+      {"MONO=130,SHORT=0,", {" (020)-SEARCH\n", general}, {zone}},
+      {"MONO=-130,SHORT=0,", {general}, {" (020)-SEARCH", zone}},
+      {"MONO=130,MONOGAM=0,", {general}, {}},
+      {"MONO=130,MONOSET=7,",
+       {" SELECTED BASE LINES=  1  3  4  5\n", " SELECTED BASE LINES=  1  2  3  6\n",
+        " SELECTED BASE LINES=  2  3  4  5\n", " SELECTED BASE LINES=  1  2  3  7\n"},
+       {}},
+      {"MONO=130,SELECT=8,", {" SELECTED BASE LINES ( 8,1,2,3) ( 8,1,2,4) ( 8,1,3,4)\n"}, {general}},
+      {"VOL=-2000,",
+       {" ** MONOCLINIC TEST **************** MAX. VOLUME= 1000.\n MAX BETA ALLOWED=  135 DEG.\n",
+        " ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.\n MAX BETA ALLOWED=  135 DEG.\n",
+        " SELECTED BASE LINES=  1  2  3  7\n"},
+       {" PROGRAM FOR DIFFERENCE ANALYSIS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    const MonoRun r = run_with_card("dev_023", c.card);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
+    for (const std::string& p : c.present) {
+      EXPECT_TRUE(has(r.full, p)) << p;
+      EXPECT_TRUE(has(r.condensed, p)) << p;
+    }
+    for (const std::string& a : c.absent) {
+      EXPECT_FALSE(has(r.full, a)) << a;
+      EXPECT_FALSE(has(r.screen, a)) << a;
+    }
+  }
+  // The two-volume mode runs the monoclinic test in both ranges, each with
+  // its (020)-search.
+  const MonoRun r = run_with_card("dev_023", "VOL=-2000,");
+  EXPECT_EQ(count_of(r.full, " (020)-SEARCH\n"), 2);
+  EXPECT_EQ(count_of(r.screen, zone), 2);
+}
+
+// With the higher systems switched off (KS=0, THS=0, OS1=0) every monoclinic
+// pass runs on the few lines.
+TEST(MonoclinicRuns, FewLinesEndNormally) {
+  for (int n : {4, 5, 6, 7}) {
+    SCOPED_TRACE(n);
+    const MonoRun r = run_with_card("dev_007", "MONO=130,KS=0,THS=0,OS1=0,", n);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
+    EXPECT_TRUE(has(r.full, " ** MONOCLINIC TEST "));
+    EXPECT_TRUE(has(r.screen, "  END OF MONOCLINIC DOMINANT ZONE TEST \n"));
+  }
+}
+
+}  // namespace
+}  // namespace korva
