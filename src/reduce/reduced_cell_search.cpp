@@ -22,37 +22,33 @@ namespace {
 constexpr int kDiagonal[3] = {1, 2, -2};
 constexpr int kOffDiagonal[7] = {0, 1, -1, 2, -2, 3, -3};
 
-// Determinant of the integer matrix, exact.
-int determinant(const IntMatrix& M) {
-  return M(1, 1) * (M(2, 2) * M(3, 3) - M(2, 3) * M(3, 2)) -
-         M(1, 2) * (M(2, 1) * M(3, 3) - M(2, 3) * M(3, 1)) +
-         M(1, 3) * (M(2, 1) * M(3, 2) - M(2, 2) * M(3, 1));
-}
-
 // One pass over every matrix in the search order (M11, M22, M33 outermost,
-// then M12, M13, M21, M23, M31, M32); true at the first accepted one.
+// then M12, M13, M21, M23, M31, M32); true at the first accepted one. The
+// exact integer determinant is tested first, on plain integers, and only a
+// unimodular matrix is built and costs real arithmetic.
 bool search_pass(const Metric& S, Metric& ST, float TOL, int& ITYPE) {
   IntMatrix M;
   for (int m11 : kDiagonal) {
-    M(1, 1) = m11;
     for (int m22 : kDiagonal) {
-      M(2, 2) = m22;
       for (int m33 : kDiagonal) {
-        M(3, 3) = m33;
         for (int m12 : kOffDiagonal) {
-          M(1, 2) = m12;
           for (int m13 : kOffDiagonal) {
-            M(1, 3) = m13;
             for (int m21 : kOffDiagonal) {
-              M(2, 1) = m21;
               for (int m23 : kOffDiagonal) {
-                M(2, 3) = m23;
                 for (int m31 : kOffDiagonal) {
-                  M(3, 1) = m31;
                   for (int m32 : kOffDiagonal) {
-                    M(3, 2) = m32;
-                    const int det = determinant(M);
+                    const int det = m11 * (m22 * m33 - m23 * m32) - m12 * (m21 * m33 - m23 * m31) +
+                                    m13 * (m21 * m32 - m22 * m31);
                     if (det != 1 && det != -1) continue;
+                    M(1, 1) = m11;
+                    M(1, 2) = m12;
+                    M(1, 3) = m13;
+                    M(2, 1) = m21;
+                    M(2, 2) = m22;
+                    M(2, 3) = m23;
+                    M(3, 1) = m31;
+                    M(3, 2) = m32;
+                    M(3, 3) = m33;
                     TCELL(S, ST, M);
                     TRANS(ST, ITYPE);
                     ORDNA(ST);

@@ -140,8 +140,14 @@ TEST(CellReduction, CondensedFirstAndRestartsInTheFullListing) {
   EXPECT_NEAR(c, 5.1f, 2e-3f);
 }
 
+int count_lines(const std::string& text, const std::string& line) {
+  int n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
+}
+
 void expect_unchanged_after_message(float a, float b, float c, float al, float be, float ga,
-                                    const std::string& message) {
+                                    const std::string& message, int restarts) {
   test_support::CapturedState cap;
   int IOUT = cap.s.IOUT, LDAT = cap.s.LIN(12);
   const float in[6] = {a, b, c, al, be, ga};
@@ -157,16 +163,19 @@ void expect_unchanged_after_message(float a, float b, float c, float al, float b
     EXPECT_EQ(text.find(tail), std::string::npos) << message;
     EXPECT_EQ(text.substr(text.size() - message.size() - 1), message + "\n");
   }
+  EXPECT_EQ(count_lines(cap.full.str(), " SPACE DIAGONAL TEST \n"), restarts) << message;
+  EXPECT_EQ(count_lines(cap.condensed.str(), " SPACE DIAGONAL TEST \n"), 0) << message;
 }
 
 TEST(CellReduction, UnreducibleCellsKeepTheCallersCell) {
   const std::string limit =
       "NO REDUCED CELL FOUND AFTER 20 SPACE DIAGONAL TESTS: THE CELL IS LEFT AS GIVEN.";
   const std::string flat = "THE INPUT CELL HAS NO VOLUME: NO REDUCTION, THE CELL IS LEFT AS GIVEN.";
-  expect_unchanged_after_message(5, 6, 7, 179.9f, 90, 90, limit);
-  expect_unchanged_after_message(5, 6, 7, 10, 10, 100, flat);  // gamma > alpha + beta
-  expect_unchanged_after_message(0, 6, 7, 90, 90, 90, flat);
-  expect_unchanged_after_message(5, 6, 7, std::numeric_limits<float>::quiet_NaN(), 90, 90, flat);
+  // b and c almost antiparallel: the restarts never reach a reduced cell.
+  expect_unchanged_after_message(5, 6, 7, 179.9f, 90, 90, limit, 20);
+  expect_unchanged_after_message(5, 6, 7, 10, 10, 100, flat, 0);  // gamma > alpha + beta
+  expect_unchanged_after_message(0, 6, 7, 90, 90, 90, flat, 0);
+  expect_unchanged_after_message(5, 6, 7, std::numeric_limits<float>::quiet_NaN(), 90, 90, flat, 0);
 }
 
 }  // namespace

@@ -89,18 +89,6 @@ TEST(CellReductionSearch, SkewedCellNeedsRestarts) {
   EXPECT_NEAR(c, 7.3f, 1e-3f);
 }
 
-// A nearly flat cell (b and c almost antiparallel) never meets the
-// conditions: the search stops after the restart limit.
-TEST(CellReductionSearch, RestartsAreBounded) {
-  test_support::CapturedState cap;
-  Metric S = metric_of_cell(5, 6, 7, 179.9f, 90, 90);
-  Metric ST;
-  int ITYPE = 0, MC = -1;
-  NYCELL(cap.s, S, ST, TOL, ITYPE, MC, cap.s.IOUT);
-  EXPECT_EQ(MC, 0);
-  EXPECT_EQ(count_restarts(cap.full.str()), MAX_DIAGONAL_RESTARTS);
-}
-
 // Degenerate metrics are no lattice: MC = 0 at once, no restarts (a NaN
 // would otherwise pass every condition).
 TEST(CellReductionSearch, DegenerateMetricsAreRefused) {
