@@ -43,8 +43,8 @@ void print_edges(const Report& out, float a, float b, float c) {
 }
 
 void print_angles(const Report& out, int w, int d, float al, float be, float ga) {
-  out(Line() << X(5) << " ALFA=" << F(w, d, al) << " BETA=" << F(w, d, be) << " GAMMA="
-             << F(w, d, ga));
+  out(Line() << X(5) << " ALFA=" << F(w, d, al) << " BETA=" << F(w, d, be)
+             << " GAMMA=" << F(w, d, ga));
 }
 
 void print_volume(const Report& out, const char* what, const Metric& S) {
@@ -93,8 +93,8 @@ void reduce_cell(RunState& s, int IOUT, int LDAT, float& A, float& B, float& C, 
   int MC = 0;
   NYCELL(s, S, SP, TOL, ITYPE, MC, IOUT);
   if (MC != 1) {
-    report(free_form("NO REDUCED CELL FOUND AFTER") << I(3, MAX_DIAGONAL_RESTARTS)
-                                                    << " SPACE DIAGONAL TESTS: THE CELL IS LEFT AS GIVEN.");
+    report(free_form("NO REDUCED CELL FOUND AFTER")
+           << I(3, MAX_DIAGONAL_RESTARTS) << " SPACE DIAGONAL TESTS: THE CELL IS LEFT AS GIVEN.");
     return;
   }
 

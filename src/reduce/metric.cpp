@@ -103,7 +103,8 @@ void TCELL(const Metric& SP, Metric& ST, const IntMatrix& M) {
   // Product of new axes i and j.
   auto product = [&](int i, int j) {
     return A * m(i, 1) * m(j, 1) + B * m(i, 2) * m(j, 2) + C * m(i, 3) * m(j, 3) +
-           D * (m(i, 2) * m(j, 3) + m(i, 3) * m(j, 2)) + E * (m(i, 1) * m(j, 3) + m(i, 3) * m(j, 1)) +
+           D * (m(i, 2) * m(j, 3) + m(i, 3) * m(j, 2)) +
+           E * (m(i, 1) * m(j, 3) + m(i, 3) * m(j, 1)) +
            F * (m(i, 1) * m(j, 2) + m(i, 2) * m(j, 1));
   };
   ST = make_metric(square(1), square(2), square(3), product(2, 3), product(1, 3), product(1, 2));

@@ -11,7 +11,7 @@ namespace korva {
 using Metric = FMat<float, 2, 3>;
 using IntMatrix = FMat<int, 3, 3>;  // row i: new axis i in terms of the old axes
 
-inline constexpr float TOL = 0.05f;        // A^2, every comparison of the reduction
+inline constexpr float TOL = 0.05f;          // A^2, every comparison of the reduction
 inline constexpr float RADIAN = 0.0174533f;  // radians per degree
 
 // Metric from the six letters.

@@ -85,66 +85,133 @@ struct FormRule {
 // The reduced-form table, group by group, in the order the tests are tried.
 // Group a = b = c.
 constexpr FormRule kEqualThree[] = {
-    {1, 1, CellType::I, [](const Letters& m) { return m.near(m.D, m.A / 2.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
+    {1, 1, CellType::I,
+     [](const Letters& m) {
+       return m.near(m.D, m.A / 2.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f);
+     }},
     {2, 2, CellType::I, [](const Letters& m) { return m.near(m.E, m.D) && m.near(m.F, m.D); }},
     {3, 3, CellType::ANY, [](const Letters& m) { return m.aD() + m.aE() + m.aF() <= m.T; }},
-    {5, 4, CellType::ANY, [](const Letters& m) { return m.near(m.D, -m.A / 3.0f) && m.near(m.E, -m.A / 3.0f) && m.near(m.F, -m.A / 3.0f); }},
-    {4, 2, CellType::ANY, [](const Letters& m) { return m.near(m.aD(), m.aE()) && m.near(m.aD(), m.aF()); }},
-    {6, 5, CellType::ANY, [](const Letters& m) { return m.near(m.D, -(m.A - m.aF()) / 2.0f) && m.near(m.E, -(m.A - m.aF()) / 2.0f); }},
-    {7, 5, CellType::ANY, [](const Letters& m) { return m.near(m.D, -m.aD()) && m.near(m.E, -(m.A - m.aD()) / 2.0f) && m.near(m.F, -(m.A - m.aD()) / 2.0f); }},
+    {5, 4, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, -m.A / 3.0f) && m.near(m.E, -m.A / 3.0f) && m.near(m.F, -m.A / 3.0f);
+     }},
+    {4, 2, CellType::ANY,
+     [](const Letters& m) { return m.near(m.aD(), m.aE()) && m.near(m.aD(), m.aF()); }},
+    {6, 5, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, -(m.A - m.aF()) / 2.0f) && m.near(m.E, -(m.A - m.aF()) / 2.0f);
+     }},
+    {7, 5, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, -m.aD()) && m.near(m.E, -(m.A - m.aD()) / 2.0f) &&
+              m.near(m.F, -(m.A - m.aD()) / 2.0f);
+     }},
     {8, 6, CellType::ANY, [](const Letters& m) { return m.near(m.F, -(m.A - m.aD() - m.aE())); }},
 };
 // Group a = b < c.
 constexpr FormRule kEqualFirstTwo[] = {
-    {9, 2, CellType::I, [](const Letters& m) { return m.near(m.E, m.A / 2.0f) && m.near(m.D, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
+    {9, 2, CellType::I,
+     [](const Letters& m) {
+       return m.near(m.E, m.A / 2.0f) && m.near(m.D, m.A / 2.0f) && m.near(m.F, m.A / 2.0f);
+     }},
     {10, 7, CellType::I, [](const Letters& m) { return m.near(m.D, m.E); }},
     {11, 8, CellType::ANY, [](const Letters& m) { return m.aD() + m.aE() + m.aF() <= m.T; }},
-    {12, 9, CellType::ANY, [](const Letters& m) { return m.aD() + m.aE() <= m.T && m.near(m.F, -m.A / 2.0f); }},
-    {13, 10, CellType::ANY, [](const Letters& m) { return m.aD() + m.aE() <= m.T && m.near(m.F, -m.aF()); }},
-    {15, 5, CellType::ANY, [](const Letters& m) { return m.near(m.D, -m.A / 2.0f) && m.near(m.E, -m.A / 2.0f) && m.aF() <= m.T; }},
-    {16, 12, CellType::ANY, [](const Letters& m) { return m.near(m.F, -(m.A - 2.0f * m.aD())) && m.near(m.E, -m.aD()); }},
+    {12, 9, CellType::ANY,
+     [](const Letters& m) { return m.aD() + m.aE() <= m.T && m.near(m.F, -m.A / 2.0f); }},
+    {13, 10, CellType::ANY,
+     [](const Letters& m) { return m.aD() + m.aE() <= m.T && m.near(m.F, -m.aF()); }},
+    {15, 5, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, -m.A / 2.0f) && m.near(m.E, -m.A / 2.0f) && m.aF() <= m.T;
+     }},
+    {16, 12, CellType::ANY,
+     [](const Letters& m) { return m.near(m.F, -(m.A - 2.0f * m.aD())) && m.near(m.E, -m.aD()); }},
     // Guard: form 14 (mC, type II) also needs D = E; without it every form 17
     // cell, and primitive ones with a = b, end here with a conventional cell
     // that is not monoclinic.
-    {14, 7, CellType::ANY, [](const Letters& m) { return m.near(m.D, m.E) && m.near(m.E, -m.aE()) && m.near(m.F, -m.aF()); }},
-    {17, 7, CellType::ANY, [](const Letters& m) { return m.near(m.F, -(m.A - m.aD() - m.aE())) && m.near(m.D, -m.aD()); }},
+    {14, 7, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, m.E) && m.near(m.E, -m.aE()) && m.near(m.F, -m.aF());
+     }},
+    {17, 7, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.F, -(m.A - m.aD() - m.aE())) && m.near(m.D, -m.aD());
+     }},
 };
 // Group a < b = c.
 constexpr FormRule kEqualLastTwo[] = {
-    {18, 5, CellType::I, [](const Letters& m) { return m.near(m.D, m.A / 4.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
-    {19, 6, CellType::I, [](const Letters& m) { return m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
+    {18, 5, CellType::I,
+     [](const Letters& m) {
+       return m.near(m.D, m.A / 4.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f);
+     }},
+    {19, 6, CellType::I,
+     [](const Letters& m) { return m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
     {20, 7, CellType::I, [](const Letters& m) { return m.near(m.aE(), m.aF()); }},
     {21, 8, CellType::ANY, [](const Letters& m) { return m.aD() + m.aE() + m.aF() <= m.T; }},
-    {22, 9, CellType::ANY, [](const Letters& m) { return m.aE() + m.aF() <= m.T && m.near(m.D, -m.B / 2.0f); }},
-    {23, 10, CellType::ANY, [](const Letters& m) { return m.near(m.D, -m.aD()) && m.aE() + m.aF() == 0.0f; }},
-    {24, 2, CellType::ANY, [](const Letters& m) { return m.near(m.D, -(m.B - m.A / 3.0f) / 2.0f) && m.near(m.E, -m.A / 3.0f) && m.near(m.F, -m.A / 3.0f); }},
+    {22, 9, CellType::ANY,
+     [](const Letters& m) { return m.aE() + m.aF() <= m.T && m.near(m.D, -m.B / 2.0f); }},
+    {23, 10, CellType::ANY,
+     [](const Letters& m) { return m.near(m.D, -m.aD()) && m.aE() + m.aF() == 0.0f; }},
+    {24, 2, CellType::ANY,
+     [](const Letters& m) {
+       return m.near(m.D, -(m.B - m.A / 3.0f) / 2.0f) && m.near(m.E, -m.A / 3.0f) &&
+              m.near(m.F, -m.A / 3.0f);
+     }},
     {25, 7, CellType::ANY, [](const Letters& m) { return m.near(m.F, -m.aE()); }},
 };
 // Group a < b < c: type I, then type II with |F| > T, then type II.
 constexpr FormRule kAllDifferent[] = {
-    {26, 12, CellType::I, [](const Letters& m) { return m.near(m.D, m.A / 4.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
-    {27, 7, CellType::I, [](const Letters& m) { return m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
-    {28, 7, CellType::I, [](const Letters& m) { return m.near(m.D, m.F / 2.0f) && m.near(m.E, m.A / 2.0f); }},
-    {29, 7, CellType::I, [](const Letters& m) { return m.near(m.D, m.E / 2.0f) && m.near(m.F, m.A / 2.0f); }},
-    {30, 7, CellType::I, [](const Letters& m) { return m.near(m.D, m.B / 2.0f) && m.near(m.E, m.F / 2.0f); }},
+    {26, 12, CellType::I,
+     [](const Letters& m) {
+       return m.near(m.D, m.A / 4.0f) && m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f);
+     }},
+    {27, 7, CellType::I,
+     [](const Letters& m) { return m.near(m.E, m.A / 2.0f) && m.near(m.F, m.A / 2.0f); }},
+    {28, 7, CellType::I,
+     [](const Letters& m) { return m.near(m.D, m.F / 2.0f) && m.near(m.E, m.A / 2.0f); }},
+    {29, 7, CellType::I,
+     [](const Letters& m) { return m.near(m.D, m.E / 2.0f) && m.near(m.F, m.A / 2.0f); }},
+    {30, 7, CellType::I,
+     [](const Letters& m) { return m.near(m.D, m.B / 2.0f) && m.near(m.E, m.F / 2.0f); }},
     {31, 11, CellType::I, [](const Letters&) { return true; }},
 
-    {38, 10, CellType::II, [](const Letters& m) { return m.aF() > m.T && m.near(m.F, -m.A / 2.0f) && m.aD() + m.aE() <= m.T; }},
-    {34, 14, CellType::II, [](const Letters& m) { return m.aF() > m.T && m.near(m.F, -m.aF()) && m.aD() + m.aE() <= m.T; }},
-    {39, 7, CellType::II, [](const Letters& m) { return m.aF() > m.T && m.near(m.D, -m.aD()) && m.near(m.F, -m.A / 2.0f) && m.aE() <= m.T; }},
+    {38, 10, CellType::II,
+     [](const Letters& m) {
+       return m.aF() > m.T && m.near(m.F, -m.A / 2.0f) && m.aD() + m.aE() <= m.T;
+     }},
+    {34, 14, CellType::II,
+     [](const Letters& m) {
+       return m.aF() > m.T && m.near(m.F, -m.aF()) && m.aD() + m.aE() <= m.T;
+     }},
+    {39, 7, CellType::II,
+     [](const Letters& m) {
+       return m.aF() > m.T && m.near(m.D, -m.aD()) && m.near(m.F, -m.A / 2.0f) && m.aE() <= m.T;
+     }},
     // Guard: the third test of form 43 is F = -|F|; with -|F|/2 it holds only
     // for |F| <= 2 TOL and every form 43 cell (mC) would end as form 44 (aP).
-    {43, 7, CellType::II, [](const Letters& m) { return m.aF() > m.T && m.near(m.D, -(m.B - m.aF()) / 2.0f) && m.near(m.E, -(m.A - m.aF()) / 2.0f) && m.near(m.F, -m.aF()); }},
-    {44, 11, CellType::II, [](const Letters& m) { return m.aF() > m.T && m.near(m.D, -m.aD()) && m.near(m.E, -m.aE()) && m.near(m.F, -m.aF()); }},
+    {43, 7, CellType::II,
+     [](const Letters& m) {
+       return m.aF() > m.T && m.near(m.D, -(m.B - m.aF()) / 2.0f) &&
+              m.near(m.E, -(m.A - m.aF()) / 2.0f) && m.near(m.F, -m.aF());
+     }},
+    {44, 11, CellType::II,
+     [](const Letters& m) {
+       return m.aF() > m.T && m.near(m.D, -m.aD()) && m.near(m.E, -m.aE()) && m.near(m.F, -m.aF());
+     }},
 
     {32, 13, CellType::II, [](const Letters& m) { return m.aD() <= m.T && m.aE() <= m.T; }},
-    {40, 10, CellType::II, [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.aE() <= m.T; }},
+    {40, 10, CellType::II,
+     [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.aE() <= m.T; }},
     {35, 14, CellType::II, [](const Letters& m) { return m.near(m.D, -m.aD()) && m.aE() <= m.T; }},
-    {36, 10, CellType::II, [](const Letters& m) { return m.near(m.E, -m.A / 2.0f) && m.aD() <= m.T; }},
+    {36, 10, CellType::II,
+     [](const Letters& m) { return m.near(m.E, -m.A / 2.0f) && m.aD() <= m.T; }},
     {33, 14, CellType::II, [](const Letters& m) { return m.near(m.E, -m.aE()) && m.aD() <= m.T; }},
-    {42, 6, CellType::II, [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.near(m.E, -m.A / 2.0f); }},
-    {41, 7, CellType::II, [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.near(m.E, -m.aE()); }},
-    {37, 7, CellType::II, [](const Letters& m) { return m.near(m.D, -m.aD()) && m.near(m.E, -m.A / 2.0f); }},
+    {42, 6, CellType::II,
+     [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.near(m.E, -m.A / 2.0f); }},
+    {41, 7, CellType::II,
+     [](const Letters& m) { return m.near(m.D, -m.B / 2.0f) && m.near(m.E, -m.aE()); }},
+    {37, 7, CellType::II,
+     [](const Letters& m) { return m.near(m.D, -m.aD()) && m.near(m.E, -m.A / 2.0f); }},
     {44, 11, CellType::II, [](const Letters&) { return true; }},
 };
 

@@ -106,7 +106,8 @@ TEST(CellReduction, CondensedFirstAndRestartsInTheFullListing) {
   int IOUT = cap.s.IOUT, LDAT = cap.s.LIN(12);
   REDUCT(cap.s, IOUT, LDAT, a, b, c, al, be, ga);
 
-  const std::string restarts = "F SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \n";
+  const std::string restarts =
+      "F SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \n";
   const std::size_t volume = both.find("F      VOLUME OF INPUT CELL=");
   const std::size_t empty = both.find("C\nF\n", volume);
   ASSERT_NE(empty, std::string::npos);
@@ -116,7 +117,8 @@ TEST(CellReduction, CondensedFirstAndRestartsInTheFullListing) {
   // Apart from the restarts, the full listing gets the same lines, each one
   // after the condensed listing has had it.
   std::string rest = both;
-  for (std::size_t at; (at = rest.find("F SPACE DIAGONAL TEST \n")) != std::string::npos;) rest.erase(at, 23);
+  for (std::size_t at; (at = rest.find("F SPACE DIAGONAL TEST \n")) != std::string::npos;)
+    rest.erase(at, 23);
   std::string condensed_lines, full_lines;
   int nc = 0, nf = 0;
   for (std::size_t pos = 0; pos < rest.size();) {

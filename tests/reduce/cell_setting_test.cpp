@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
-
 namespace korva {
 namespace {
 
@@ -38,9 +36,9 @@ TEST(CellReductionCell, SettingRules) {
   struct Case {
     const char* what;
     int LATT;
-    float ca, cb, cg;           // cosines of the input angles (a=2, b=3, c=4)
-    float a, b, c;              // edges after the rule
-    float al, be, ga;           // angles after the rule
+    float ca, cb, cg;  // cosines of the input angles (a=2, b=3, c=4)
+    float a, b, c;     // edges after the rule
+    float al, be, ga;  // angles after the rule
   };
   const float h = -0.5f;        // 120 degrees
   const float m = -0.1736482f;  // 100 degrees

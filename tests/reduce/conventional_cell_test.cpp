@@ -59,8 +59,10 @@ TEST(CellReductionConventional, TransintPermutations) {
     Metric in, out;
   };
   const Case cases[] = {
-      {"triclinic type I", 11, 1, 1, make_metric(4, 9, 16, 1, 2, 3), make_metric(9, 16, 4, -2, -3, 1)},
-      {"triclinic type II", 11, 2, 2, make_metric(4, 9, 16, -1, -2, -3), make_metric(9, 16, 4, -2, -3, -1)},
+      {"triclinic type I", 11, 1, 1, make_metric(4, 9, 16, 1, 2, 3),
+       make_metric(9, 16, 4, -2, -3, 1)},
+      {"triclinic type II", 11, 2, 2, make_metric(4, 9, 16, -1, -2, -3),
+       make_metric(9, 16, 4, -2, -3, -1)},
       {"monoclinic P", 14, 2, 3, make_metric(4, 9, 16, 0, -2, 0), make_metric(16, 9, 4, 0, -2, 0)},
       {"orthorhombic P", 13, 2, 4, make_metric(4, 9, 16, 0, 0, 0), make_metric(9, 16, 4, 0, 0, 0)},
   };

@@ -94,10 +94,12 @@ struct BravaisType {
 };
 
 constexpr BravaisType kBravais[] = {
-    {"cF", 1, "      CUBIC F"},       {"hR", 2, "      RHOMBOHEDRAL R"}, {"cP", 3, "      CUBIC P"},
-    {"cI", 4, "      CUBIC I"},       {"tI", 5, "      TETRAGONAL I"},   {"oI", 6, "      ORTHORHOMBIC I"},
-    {"mC", 7, "      MONOCLINIC C"},  {"tP", 8, "      TETRAGONAL P"},   {"hP", 9, "      HEXAGONAL P"},
-    {"oC", 10, "      ORTHORHOMBIC C"}, {"aP", 11, "      TRICLINIC P"}, {"oF", 12, "      ORTHORHOMBIC F"},
+    {"cF", 1, "      CUBIC F"},         {"hR", 2, "      RHOMBOHEDRAL R"},
+    {"cP", 3, "      CUBIC P"},         {"cI", 4, "      CUBIC I"},
+    {"tI", 5, "      TETRAGONAL I"},    {"oI", 6, "      ORTHORHOMBIC I"},
+    {"mC", 7, "      MONOCLINIC C"},    {"tP", 8, "      TETRAGONAL P"},
+    {"hP", 9, "      HEXAGONAL P"},     {"oC", 10, "      ORTHORHOMBIC C"},
+    {"aP", 11, "      TRICLINIC P"},    {"oF", 12, "      ORTHORHOMBIC F"},
     {"oP", 13, "      ORTHORHOMBIC P"}, {"mP", 14, "      MONOCLINIC P"},
 };
 
@@ -164,18 +166,20 @@ TEST(CellReductionCharacters, EveryCharacterGivesItsFormLatticeAndCells) {
     // where a product is zero (type I and type II then describe one cell).
     const bool has_right_angle = same_angle(k.niggli[3], 90.0f) || same_angle(k.niggli[4], 90.0f) ||
                                  same_angle(k.niggli[5], 90.0f);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(same_edge(out.reduced[i], k.niggli[i])) << what.str() << " edge " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(same_edge(out.reduced[i], k.niggli[i])) << what.str() << " edge " << i;
     for (int i = 3; i < 6; ++i) {
       const bool ok = same_angle(out.reduced[i], k.niggli[i]) ||
                       (has_right_angle && same_angle(out.reduced[i], 180.0f - k.niggli[i]));
-      EXPECT_TRUE(ok) << what.str() << " angle " << i << ": " << out.reduced[i] << " vs " << k.niggli[i];
+      EXPECT_TRUE(ok) << what.str() << " angle " << i << ": " << out.reduced[i] << " vs "
+                      << k.niggli[i];
     }
 
     // Conventional cell: the metric symmetry of the type and its volume.
     EXPECT_EQ(symmetry_fault(k.bravais, out.conventional), "")
-        << what.str() << " conventional " << out.conventional[0] << ' ' << out.conventional[1] << ' '
-        << out.conventional[2] << ' ' << out.conventional[3] << ' ' << out.conventional[4] << ' '
-        << out.conventional[5];
+        << what.str() << " conventional " << out.conventional[0] << ' ' << out.conventional[1]
+        << ' ' << out.conventional[2] << ' ' << out.conventional[3] << ' ' << out.conventional[4]
+        << ' ' << out.conventional[5];
     float V = 0.0f;
     VOL(out.SB, V);
     EXPECT_NEAR(V, k.conventional_volume, 0.0005f * k.conventional_volume) << what.str();

@@ -20,14 +20,34 @@ TEST(CellReductionScond, RulesAndBoundaries) {
     int out_ITYPE;
   };
   const Case cases[] = {
-      {"a = b: larger |D| moves to E", {10, 10.25f, 30, -4, -2, -1}, 2, {10, 10.25f, 30, -2, -4, -1}, 2},
+      {"a = b: larger |D| moves to E",
+       {10, 10.25f, 30, -4, -2, -1},
+       2,
+       {10, 10.25f, 30, -2, -4, -1},
+       2},
       {"a = b within T only", {10, 10.5f, 30, -4, -2, -1}, 2, {10, 10.5f, 30, -4, -2, -1}, 2},
       {"|D| - T > |E| is strict", {10, 10, 30, -2.25f, -2, -1}, 2, {10, 10, 30, -2.25f, -2, -1}, 2},
       {"b = c: larger |E| moves to F", {10, 20, 20, 1, 4, 2}, 1, {10, 20, 20, 1, 2, 4}, 1},
-      {"type II, |D| = B/2 and F != 0 becomes type I", {10, 20, 30, -10, -1, -2}, 2, {10, 20, 30, 10, 3, 2}, 1},
-      {"type II, |D| - B/2 = T still counts", {10, 20, 30, -10.25f, -1, -2}, 2, {10, 20, 30, 10.25f, 3, 2}, 1},
-      {"type II, |D| - B/2 over T does not", {10, 20, 30, -10.5f, -1, -2}, 2, {10, 20, 30, -10.5f, -1, -2}, 2},
-      {"type II, |D| = B/2 needs |F| > T", {10, 20, 30, -10, -1, -0.25f}, 2, {10, 20, 30, -10, -1, -0.25f}, 2},
+      {"type II, |D| = B/2 and F != 0 becomes type I",
+       {10, 20, 30, -10, -1, -2},
+       2,
+       {10, 20, 30, 10, 3, 2},
+       1},
+      {"type II, |D| - B/2 = T still counts",
+       {10, 20, 30, -10.25f, -1, -2},
+       2,
+       {10, 20, 30, 10.25f, 3, 2},
+       1},
+      {"type II, |D| - B/2 over T does not",
+       {10, 20, 30, -10.5f, -1, -2},
+       2,
+       {10, 20, 30, -10.5f, -1, -2},
+       2},
+      {"type II, |D| = B/2 needs |F| > T",
+       {10, 20, 30, -10, -1, -0.25f},
+       2,
+       {10, 20, 30, -10, -1, -0.25f},
+       2},
       {"type II, |E| = A/2", {10, 20, 30, -1, -5, -2}, 2, {10, 20, 30, 3, 5, 2}, 1},
       {"type II, |F| = A/2", {10, 20, 30, -1, -2, -5}, 2, {10, 20, 30, 3, 2, 5}, 1},
       {"type II, |D|+|E|+|F| = (A+B)/2", {10, 20, 30, -9, -2, -4}, 2, {10, 20, 30, -7, -4, -4}, 2},
@@ -41,7 +61,8 @@ TEST(CellReductionScond, RulesAndBoundaries) {
     int ITYPE = c.ITYPE;
     SCOND(S, 0.25f, ITYPE);
     const Metric want = make_metric(c.out.A, c.out.B, c.out.C, c.out.D, c.out.E, c.out.F);
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(S.data()[i], want.data()[i]) << c.what << " slot " << i;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_FLOAT_EQ(S.data()[i], want.data()[i]) << c.what << " slot " << i;
     EXPECT_EQ(ITYPE, c.out_ITYPE) << c.what;
   }
 }
@@ -67,7 +88,11 @@ TEST(CellReductionForm, FormsAndLatticeCodes) {
       {"form 14: a = b < c, D = E", {100, 100, 200, -20, -20, -10}, 2, 14, 7},
       {"form 17 (not 14): a = b < c, D != E", {100, 100, 200, -20, -30, -50}, 2, 17, 7},
       {"a = b < c type I matching nothing of its groups", {100, 100, 150, 10, 20, 30}, 1, 31, 11},
-      {"form 43 (not 44): D = -(B-|F|)/2, E = -(A-|F|)/2", {100, 150, 200, -65, -40, -20}, 2, 43, 7},
+      {"form 43 (not 44): D = -(B-|F|)/2, E = -(A-|F|)/2",
+       {100, 150, 200, -65, -40, -20},
+       2,
+       43,
+       7},
       {"a < b < c type II with F = 0 and general D, E", {100, 150, 200, -13, -7, 0}, 2, 44, 11},
       {"a < b < c type II, F = 0: 40 before 35", {100, 150, 200, -75, 0, 0}, 2, 40, 10},
       {"a < b < c type II, |F| > T: 38 before 34", {100, 150, 200, 0, 0, -50}, 2, 38, 10},

@@ -26,7 +26,8 @@ Outcome run(std::vector<const char*> args) {
 
 // The command prints the block REDUCT writes to a listing, once.
 TEST(StandaloneReduction, PrintsTheReductionReport) {
-  const Outcome o = run({"--reduce", "10.8668", "9.78489", "16.7679", "85.734", "33.6096", "69.5551"});
+  const Outcome o =
+      run({"--reduce", "10.8668", "9.78489", "16.7679", "85.734", "33.6096", "69.5551"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.errors, "");
   test_support::CapturedState cap;
@@ -45,14 +46,21 @@ TEST(StandaloneReduction, BadCellsGetOneLineAndStatusOne) {
   };
   const Case cases[] = {
       {{"--reduce", "5", "6", "7", "90", "90"},
-       "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in degrees)\n"},
+       "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in "
+       "degrees)\n"},
       {{"--reduce", "5", "6", "7", "90", "90", "90", "1"},
-       "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in degrees)\n"},
-      {{"--reduce", "5", "6x", "7", "90", "90", "90"}, "korva90: --reduce: b \"6x\" is not a number\n"},
-      {{"--reduce", "5", "6", "7", "", "90", "90"}, "korva90: --reduce: alpha \"\" is not a number\n"},
-      {{"--reduce", "5", "6", "7", "90", "inf", "90"}, "korva90: --reduce: beta \"inf\" is not a number\n"},
-      {{"--reduce", "0", "6", "7", "90", "90", "90"}, "korva90: --reduce: edge a must be positive, got 0\n"},
-      {{"--reduce", "5", "6", "-7", "90", "90", "90"}, "korva90: --reduce: edge c must be positive, got -7\n"},
+       "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in "
+       "degrees)\n"},
+      {{"--reduce", "5", "6x", "7", "90", "90", "90"},
+       "korva90: --reduce: b \"6x\" is not a number\n"},
+      {{"--reduce", "5", "6", "7", "", "90", "90"},
+       "korva90: --reduce: alpha \"\" is not a number\n"},
+      {{"--reduce", "5", "6", "7", "90", "inf", "90"},
+       "korva90: --reduce: beta \"inf\" is not a number\n"},
+      {{"--reduce", "0", "6", "7", "90", "90", "90"},
+       "korva90: --reduce: edge a must be positive, got 0\n"},
+      {{"--reduce", "5", "6", "-7", "90", "90", "90"},
+       "korva90: --reduce: edge c must be positive, got -7\n"},
       {{"--reduce", "5", "6", "7", "90", "90", "180"},
        "korva90: --reduce: angle gamma must lie between 0 and 180 degrees, got 180\n"},
       {{"--reduce", "5", "6", "7", "-90", "90", "90"},
