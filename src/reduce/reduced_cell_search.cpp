@@ -86,7 +86,7 @@ void NYCELL(RunState& s, Metric& S, Metric& ST, float TOL, int& ITYPE, int& MC, 
     const float A = O(1, 1), B = O(1, 2), C = O(1, 3);
     const float D = O(2, 1), E = O(2, 2), F = O(2, 3);
     S = make_metric(A, B, A + B + C + 2.0f * (D + E + F), F + B + D, A + F + E, F);
-    s.io.put(LDAT, free_form("SPACE DIAGONAL TEST "));
+    s.io.put(LDAT, free_form(" SPACE DIAGONAL TEST "));
   }
 }
 

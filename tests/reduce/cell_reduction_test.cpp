@@ -107,7 +107,7 @@ TEST(CellReduction, CondensedFirstAndRestartsInTheFullListing) {
   REDUCT(cap.s, IOUT, LDAT, a, b, c, al, be, ga);
 
   const std::string restarts =
-      "F SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \nF SPACE DIAGONAL TEST \n";
+      "F  SPACE DIAGONAL TEST \nF  SPACE DIAGONAL TEST \nF  SPACE DIAGONAL TEST \n";
   const std::size_t volume = both.find("F      VOLUME OF INPUT CELL=");
   const std::size_t empty = both.find("C\nF\n", volume);
   ASSERT_NE(empty, std::string::npos);
@@ -117,8 +117,8 @@ TEST(CellReduction, CondensedFirstAndRestartsInTheFullListing) {
   // Apart from the restarts, the full listing gets the same lines, each one
   // after the condensed listing has had it.
   std::string rest = both;
-  for (std::size_t at; (at = rest.find("F SPACE DIAGONAL TEST \n")) != std::string::npos;)
-    rest.erase(at, 23);
+  for (std::size_t at; (at = rest.find("F  SPACE DIAGONAL TEST \n")) != std::string::npos;)
+    rest.erase(at, 24);
   std::string condensed_lines, full_lines;
   int nc = 0, nf = 0;
   for (std::size_t pos = 0; pos < rest.size();) {
@@ -165,8 +165,8 @@ void expect_unchanged_after_message(float a, float b, float c, float al, float b
     EXPECT_EQ(text.find(tail), std::string::npos) << message;
     EXPECT_EQ(text.substr(text.size() - message.size() - 1), message + "\n");
   }
-  EXPECT_EQ(count_lines(cap.full.str(), " SPACE DIAGONAL TEST \n"), restarts) << message;
-  EXPECT_EQ(count_lines(cap.condensed.str(), " SPACE DIAGONAL TEST \n"), 0) << message;
+  EXPECT_EQ(count_lines(cap.full.str(), "\n  SPACE DIAGONAL TEST \n"), restarts) << message;
+  EXPECT_EQ(count_lines(cap.condensed.str(), "SPACE DIAGONAL TEST \n"), 0) << message;
 }
 
 TEST(CellReduction, UnreducibleCellsKeepTheCallersCell) {

@@ -41,15 +41,6 @@ TEST(CellReductionSearch, McondLimits) {
   }
 }
 
-int count_restarts(const std::string& text) {
-  int n = 0;
-  for (std::size_t at = text.find(" SPACE DIAGONAL TEST \n"); at != std::string::npos;
-       at = text.find(" SPACE DIAGONAL TEST \n", at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 // A reduced cell is accepted with the identity, the first matrix tried: it
 // comes back only sign-normalised and ordered.
 TEST(CellReductionSearch, ReducedCellIsFoundAtOnce) {
@@ -80,7 +71,8 @@ TEST(CellReductionSearch, SkewedCellNeedsRestarts) {
   TRANS(S, ITYPE);  // as the driver hands it over
   NYCELL(cap.s, S, ST, TOL, ITYPE, MC, cap.s.IOUT);
   ASSERT_EQ(MC, 1);
-  EXPECT_EQ(count_restarts(cap.full.str()), 3);
+  EXPECT_EQ(cap.full.str(),
+            "  SPACE DIAGONAL TEST \n  SPACE DIAGONAL TEST \n  SPACE DIAGONAL TEST \n");
   EXPECT_EQ(cap.condensed.str(), "");
   float a, b, c, al, be, ga;
   CELL(ST, a, b, c, al, be, ga, 1.0f / RADIAN, 0);
