@@ -11,6 +11,7 @@
 
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
+#include "reduce/standalone_reduction.hpp"
 #include "report/line.hpp"
 #include "state/run_state.hpp"
 
@@ -22,6 +23,10 @@ const char* const kHelp =
     "usage: korva90                       ask for the three file names\n"
     "       korva90 INPUT FULL CONDENSED  run on INPUT, writing the full listing to FULL\n"
     "                                     and the condensed listing to CONDENSED\n"
+    "       korva90 --reduce a b c alpha beta gamma\n"
+    "                                     reduce the cell a, b, c (A), alpha, beta, gamma\n"
+    "                                     (degrees): reduced cell, reduced form and\n"
+    "                                     conventional cell, printed to standard output\n"
     "       korva90 --help                show this text\n"
     "\n"
     "Indexes X-ray powder diffraction patterns by trial and error. Without arguments the\n"
@@ -99,6 +104,9 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     screen << kHelp;
     return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--reduce") == 0) {
+    return reduce_command(argc - 2, argv + 2, screen, errors);
   }
   if (argc != 1 && argc != 4) {
     errors << "korva90: expected no arguments or the three file names INPUT FULL CONDENSED"
