@@ -127,6 +127,51 @@ TEST(MonoclinicRuns, MonoclinicSamplesEndWithTheKnownCell) {
   }
 }
 
+// The accepted cell of a monoclinic run is reduced after the closing lines:
+// the whole block in both listings, then the advice of the stop.
+TEST(MonoclinicRuns, AcceptedCellIsReducedInBothListings) {
+  const MonoRun r = run_with_card("mcm_nh4_2ni_so4_2_6h2o", "MONO=130,");
+  ASSERT_EQ(r.rc, 0);
+  const std::string block =
+      " END OF INDEXING CALCULATIONS\n"
+      "\n"
+      "\n"
+      " The following unit cell reduction is ONLY valid if,\n"
+      " and ONLY IF the unit cell found is PRIMITIVE.\n"
+      " If the unit cell found is not primitive, you have to\n"
+      " convert the cell to a primitive one and run a cell \n"
+      " reduction program separately. \n"
+      "\n"
+      "       *** INPUT CELL *** \n"
+      "      A=  9.18784 B= 12.47182 C=  6.24150\n"
+      "      ALFA= 90.000 BETA=106.917 GAMMA= 90.000\n"
+      "      TOLERANCE= .0500\n"
+      "\n"
+      "      VOLUME OF INPUT CELL=    684.26 A3\n"
+      "\n"
+      "       *** REDUCED-CELL *** \n"
+      "      A=  6.24150 B=  9.18784 C= 12.47182\n"
+      "      ALFA= 90.0000 BETA= 90.0000 GAMMA=106.9174\n"
+      "\n"
+      "      VOLUME OF THE REDUCED CELL=    684.26 A3\n"
+      "\n"
+      "      REDUCED FORM NUMBER = 34 INT.TAB.1,SECT. 5.1\n"
+      "\n"
+      "       *** CONVENTIONAL CELL  (METRIC SYMMETRY) *** \n"
+      "      MONOCLINIC P\n"
+      "      A=  9.18784 B= 12.47182 C=  6.24150\n"
+      "      ALFA= 90.0000 BETA=106.9174 GAMMA= 90.0000\n"
+      "\n"
+      "      VOLUME OF THE CONVENTIONAL CELL=    684.26 A3\n"
+      "\n"
+      " IF YOU WANT TO LOOK FOR A BETTER SOLUTION YOU \n"
+      " MAY TRY TO INCREASE THE PARAMETER MERIT ABOVE    36\n"
+      "....OR PERHAPS THIS WAS THE BEST SOLUTION...\n";
+  EXPECT_TRUE(has(r.condensed, block)) << r.condensed;
+  EXPECT_TRUE(has(r.full, block));
+  EXPECT_EQ(count_of(r.full, " *** INPUT CELL *** "), 1);
+}
+
 TEST(MonoclinicRuns, UnsolvedPatternRunsEveryPassAndEndsWithTheDifferenceTable) {
   const MonoRun r = run_with_card("dev_023", "MONO=130,");
   ASSERT_EQ(r.rc, 0);
