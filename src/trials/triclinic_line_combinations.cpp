@@ -180,56 +180,55 @@ void MATMUL(const FMat<float, 6, 6>& AA, const FVec<float, 5>& SQQ, const FVec<f
   X6 = x[4];
 }
 
-void line_combination_search(RunState& s, const TrialLimits& lim, bool start) {
-  // Guard: with fewer observed lines than a combination names, that
-  // combination is skipped. The right-hand side HL keeps following the line
-  // values it was last updated with (held here across the skipped ones), so
-  // the remaining combinations get the solutions they would get otherwise.
-  // Without line 6 no combination is complete and the search has nothing to do.
+AssignmentStart first_combination(RunState& s, const TrialLimits& lim) {
+  // A. The start combination.
+  // Guard: without line 6 no combination is complete; the search has
+  // nothing to do.
+  if (!combination_present(s, 0)) {
+    s.LIN(16) = 0;
+    return AssignmentStart::Exhausted;
+  }
+  s.KLINE = 0;
+  LINES(s.T1, s.SQ1, s.SQQ, s.KLINE, s.SLD);
+  s.KLINE = 1;
+  // B. The next assignment whose index matrix can be inverted.
+  int ISOLV = 0;
+  do {
+    // AMB works on the saved system: the inversion destroys AA and BB.
+    for (int j = 1; j <= 5; ++j) {
+      for (int i = 1; i <= 5; ++i) s.AA(i, j) = s.AAA(i, j);
+    }
+    for (int i = 1; i <= 5; ++i) s.BB(i) = s.BBB(i);
+    AMB(s.AA, s.BB, s.SQQ, s.ISTP, s.SQ1, s.IDX);
+    for (int j = 1; j <= 5; ++j) {
+      for (int i = 1; i <= 5; ++i) s.AAA(i, j) = s.AA(i, j);
+    }
+    for (int i = 1; i <= 5; ++i) s.BBB(i) = s.BB(i);
+    if (s.ISTP == 0) {
+      s.LIN(16) = 0;  // every assignment done
+      return AssignmentStart::Exhausted;
+    }
+    for (int i = 1; i <= 5; ++i) s.HL(i) = s.BB(i);
+    PW84(s.AA, 5, s.BB, ISOLV);
+  } while (ISOLV == 0);  // a singular index matrix skips the assignment
+  // C. The start combination's cell.
+  if (evaluate(s, lim, s.SQ1, s.BB(1), s.BB(2), s.BB(3), s.BB(4), s.BB(5))) {
+    return AssignmentStart::Interrupted;
+  }
+  return AssignmentStart::Evaluated;
+}
+
+bool remaining_combinations(RunState& s, const TrialLimits& lim) {
+  // Guard: a combination that names a line beyond the observed ones is
+  // skipped. The right-hand side HL keeps following the line values it was
+  // last updated with (held here across the skipped ones), so the remaining
+  // combinations get the solutions they would get otherwise.
   FVec<float, 5> held;
   bool holding = false;
-
-  bool next_assignment = start;
   for (;;) {
-    if (next_assignment) {
-      // A. Start combination, then B: the next assignment that can be inverted.
-      if (!combination_present(s, 0)) {
-        s.LIN(16) = 0;
-        return;
-      }
-      s.KLINE = 0;
-      LINES(s.T1, s.SQ1, s.SQQ, s.KLINE, s.SLD);
-      s.KLINE = 1;
-      holding = false;
-      int ISOLV = 0;
-      do {
-        // AMB works on the saved system: the inversion destroys AA and BB.
-        for (int j = 1; j <= 5; ++j) {
-          for (int i = 1; i <= 5; ++i) s.AA(i, j) = s.AAA(i, j);
-        }
-        for (int i = 1; i <= 5; ++i) s.BB(i) = s.BBB(i);
-        AMB(s.AA, s.BB, s.SQQ, s.ISTP, s.SQ1, s.IDX);
-        for (int j = 1; j <= 5; ++j) {
-          for (int i = 1; i <= 5; ++i) s.AAA(i, j) = s.AA(i, j);
-        }
-        for (int i = 1; i <= 5; ++i) s.BBB(i) = s.BB(i);
-        if (s.ISTP == 0) {
-          s.LIN(16) = 0;  // every assignment done
-          return;
-        }
-        for (int i = 1; i <= 5; ++i) s.HL(i) = s.BB(i);
-        PW84(s.AA, 5, s.BB, ISOLV);
-      } while (ISOLV == 0);  // a singular index matrix skips the assignment
-      next_assignment = false;
-      if (evaluate(s, lim, s.SQ1, s.BB(1), s.BB(2), s.BB(3), s.BB(4), s.BB(5))) return;
-    }
-
     // D. Next line combination of the same assignment.
     LINES(s.T1, s.SQ1, s.SQQ, s.KLINE, s.SLD);
-    if (s.KLINE == 0) {
-      next_assignment = true;
-      continue;
-    }
+    if (s.KLINE == 0) return false;
     if (!combination_present(s, s.KLINE - 1)) {
       if (!holding) {
         for (int i = 1; i <= 5; ++i) held(i) = s.SLD(i);
@@ -243,7 +242,15 @@ void line_combination_search(RunState& s, const TrialLimits& lim, bool start) {
     }
     float X2 = 0.0f, X3 = 0.0f, X4 = 0.0f, X5 = 0.0f, X6 = 0.0f;
     MATMUL(s.AA, s.SQQ, s.SLD, s.HL, X2, X3, X4, X5, X6);
-    if (evaluate(s, lim, s.SQ1, X2, X3, X4, X5, X6)) return;
+    if (evaluate(s, lim, s.SQ1, X2, X3, X4, X5, X6)) return true;
+  }
+}
+
+void line_combination_search(RunState& s, const TrialLimits& lim, bool start) {
+  if (!start && remaining_combinations(s, lim)) return;
+  for (;;) {
+    if (first_combination(s, lim) != AssignmentStart::Evaluated) return;
+    if (remaining_combinations(s, lim)) return;
   }
 }
 

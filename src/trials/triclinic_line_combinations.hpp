@@ -40,6 +40,18 @@ void LINES(const FVec<float, 100>& T1, float& SQ1, FVec<float, 5>& SQQ, int& ILI
 void MATMUL(const FMat<float, 6, 6>& AA, const FVec<float, 5>& SQQ, const FVec<float, 5>& SLD,
             FVec<float, 5>& HL, float& X2, float& X3, float& X4, float& X5, float& X6);
 
+// Steps of the search, for the search itself and for timing one assignment.
+enum class AssignmentStart {
+  Evaluated,    // a new assignment is inverted and its start combination tried
+  Interrupted,  // ... and that cell indexed every test line (LIN(16) = 1)
+  Exhausted,    // every assignment is done (LIN(16) = 0)
+};
+// The start combination with the next assignment that can be inverted.
+AssignmentStart first_combination(RunState& s, const TrialLimits& lim);
+// The further combinations of the current assignment; true when one of them
+// interrupted the search.
+bool remaining_combinations(RunState& s, const TrialLimits& lim);
+
 // Starts the search (start = true: first combination, next assignment) or
 // resumes it after an interruption with the next line combination. Ends with
 // LIN(16) = 1 after an interruption, LIN(16) = 0 when every assignment is done.
