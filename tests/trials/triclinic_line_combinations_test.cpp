@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -180,24 +181,30 @@ TEST(TriclinicMATMUL, FollowsTheLineChangesWithTheStoredInverse) {
   EXPECT_FLOAT_EQ(X6, 1.875f / 10.0f);
 }
 
+struct Form {
+  float A11, A22, A33, A12, A13, A23;
+};
+
 // A triclinic form whose six lowest lines are (100), (010), (001), (110),
 // (011), (101): the first assignment that can be inverted, (1, 2, 3, 5, 7),
 // gives it on the start combination. (Every assignment before it leaves the
-// system singular: (010), (110), (1-10) fix only two coefficients.)
-constexpr float kA11 = 0.020f, kA22 = 0.021f, kA33 = 0.030f, kA12 = -0.006f, kA13 = -0.006f,
-                kA23 = -0.010f;
+// system singular: (010), (110), (1-10) fix only two coefficients.) All
+// three direct angles are acute.
+constexpr Form kForm = {0.020f, 0.021f, 0.030f, -0.006f, -0.006f, -0.010f};
+// The same with the h*k term reversed: one angle is obtuse.
+constexpr Form kObtuseForm = {0.020f, 0.021f, 0.030f, 0.006f, -0.006f, -0.010f};
 
 // Distinct Q values of the form over the half-space, ascending, values
 // closer than 0.0005 merged, at most n.
-std::vector<float> triclinic_lines(int n) {
+std::vector<float> triclinic_lines(int n, const Form& f = kForm) {
   std::vector<float> v;
   for (int h = 0; h <= 6; ++h)
     for (int k = -6; k <= 6; ++k)
       for (int l = -6; l <= 6; ++l) {
         if (h == 0 && (k < 0 || (k == 0 && l <= 0))) continue;
         const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
-        const float q = kA11 * fh * fh + kA22 * fk * fk + kA33 * fl * fl + kA12 * fh * fk +
-                        kA13 * fh * fl + kA23 * fk * fl;
+        const float q = f.A11 * fh * fh + f.A22 * fk * fk + f.A33 * fl * fl + f.A12 * fh * fk +
+                        f.A13 * fh * fl + f.A23 * fk * fl;
         if (q < 0.327f) v.push_back(q);
       }
   std::sort(v.begin(), v.end());
@@ -213,8 +220,8 @@ std::vector<float> triclinic_lines(int n) {
 // The lines with line 6 given twice, so that combination 1 (lines 2, 3, 4, 5,
 // 7) yields the same cell as the start combination.
 const Assignment kFirstInvertible = {1, 2, 3, 5, 7};
-std::vector<float> lines_with_line6_twice(int n) {
-  std::vector<float> v = triclinic_lines(n);
+std::vector<float> lines_with_line6_twice(int n, const Form& f = kForm) {
+  std::vector<float> v = triclinic_lines(n, f);
   v.insert(v.begin() + 6, v[5]);
   return v;
 }
@@ -241,7 +248,7 @@ TEST(TriclinicSearch, FullCountInterruptsAndTheNextCallResumesWithTheNextCombina
   ASSERT_EQ(s.MRA, 1);
   EXPECT_EQ(s.KOTA(1), 15);
   // Stored with the diagonal terms in descending order, cross terms following.
-  const float want[6] = {kA33, kA22, kA11, kA23, kA13, kA12};
+  const float want[6] = {kForm.A33, kForm.A22, kForm.A11, kForm.A23, kForm.A13, kForm.A12};
   for (int r = 1; r <= 6; ++r) EXPECT_NEAR(s.RO(r, 1), want[r - 1], 2e-6f) << "row " << r;
 
   // The review has taken the cell; the search goes on with combination 1 of
@@ -252,7 +259,7 @@ TEST(TriclinicSearch, FullCountInterruptsAndTheNextCallResumesWithTheNextCombina
   EXPECT_EQ(idx_of(s.IDX), kFirstInvertible);
   EXPECT_EQ(s.KLINE, 2);
   ASSERT_EQ(s.MRA, 1);
-  EXPECT_NEAR(s.RO(1, 1), kA33, 2e-6f);
+  EXPECT_NEAR(s.RO(1, 1), kForm.A33, 2e-6f);
 
   // Resumed again and again, the search comes to its end.
   int calls = 2;
@@ -290,16 +297,71 @@ std::vector<std::array<float, 7>> run_search_to_end(RunState& s) {
 }
 
 TEST(TriclinicSearch, PrintsEachAcceptedTrialOnTheScreen) {
-  TrialRun run(lines_with_line6_twice(14));
-  RunState& s = run.s;
-  s.IUTSK = 1;
-  start_line_combinations(s);
-  const std::vector<std::string> want = {
-      "  TRICL. K= 15 A11-A23=  .020000  .021000  .030000 -.006000 -.006000 -.010000",
-      " VOLYM=  134.5 A**3",
-      " A,B,C=  5.57  5.51  4.59 AL,BE,GA=   77.22   81.00   79.89"};
-  EXPECT_EQ(lines_of(run.screen), want);
-  EXPECT_TRUE(lines_of(run.full).empty());
+  struct Case {
+    const char* what;
+    Form form;
+    std::vector<std::string> last;  // the lines of the cell that interrupts the search
+  };
+  const Case cases[] = {
+      {"acute angles", kForm,
+       {"  TRICL. K= 15 A11-A23=  .020000  .021000  .030000 -.006000 -.006000 -.010000",
+        " VOLYM=  134.5 A**3", " A,B,C=  5.57  5.51  4.59 AL,BE,GA=   77.22   81.00   79.89"}},
+      // Found first in the setting with h reversed, where beta is obtuse: it
+      // comes from the cell check as the angle minus 180 degrees and is
+      // printed as the angle.
+      {"obtuse beta", kObtuseForm,
+       {"  TRICL. K= 15 A11-A23=  .020000  .021000  .030000 -.006000  .006000 -.010000",
+        " VOLYM=  133.4 A**3", " A,B,C=  5.53  5.47  4.56 AL,BE,GA=   79.36   95.52   82.79"}},
+  };
+  for (const Case& c : cases) {
+    TrialRun run(lines_with_line6_twice(14, c.form));
+    RunState& s = run.s;
+    s.IUTSK = 1;
+    start_line_combinations(s);
+    ASSERT_EQ(s.LIN(16), 1) << c.what;
+    const auto screen = lines_of(run.screen);
+    ASSERT_GE(screen.size(), 3u) << c.what;
+    EXPECT_EQ(std::vector<std::string>(screen.end() - 3, screen.end()), c.last) << c.what;
+    EXPECT_EQ(screen.size() % 3, 0u) << c.what;  // three lines per accepted cell, nothing else
+    EXPECT_TRUE(lines_of(run.full).empty()) << c.what;
+  }
+}
+
+TEST(TriclinicSearch, DensityScreenDecidesByTheFirstFittingZAndPassesWhenNoneFits) {
+  // R of the cell that the first invertible assignment gives.
+  TrialRun first(lines_with_line6_twice(14));
+  start_line_combinations(first.s);
+  ASSERT_EQ(idx_of(first.s.IDX), kFirstInvertible);
+  const float V = first.s.RO(7, 1);
+  const float R = first.s.VSK / (V * V);
+
+  struct Case {
+    const char* what;
+    float DEN;
+    std::vector<std::array<float, 2>> bounds;  // VOL1(Z), VOL2(Z) as multiples of R
+    bool stored;  // the cell is stored and interrupts on the start combination
+  };
+  const Case cases[] = {
+      {"no density given", 0.0f, {{0.5f, 0.9f}}, true},
+      {"density at the threshold", 0.00001f, {{0.5f, 0.9f}}, true},
+      {"Z = 1 fits", 1.5f, {{0.9f, 1.1f}}, true},
+      {"Z = 1 too dense", 1.5f, {{0.5f, 0.9f}}, false},
+      {"no Z reaches the cell", 1.5f, {{2.0f, 3.0f}, {1.5f, 1.8f}}, true},
+      {"the first Z reached decides", 1.5f, {{2.0f, 3.0f}, {0.5f, 0.9f}, {0.8f, 1.2f}}, false},
+  };
+  for (const Case& c : cases) {
+    TrialRun run(lines_with_line6_twice(14));
+    RunState& s = run.s;
+    s.DEN = c.DEN;
+    s.LIN(14) = static_cast<int>(c.bounds.size());
+    for (int z = 1; z <= s.LIN(14); ++z) {
+      s.VOL1(z) = c.bounds[static_cast<std::size_t>(z - 1)][0] * R;
+      s.VOL2(z) = c.bounds[static_cast<std::size_t>(z - 1)][1] * R;
+    }
+    start_line_combinations(s);
+    const bool at_first = s.LIN(16) == 1 && idx_of(s.IDX) == kFirstInvertible && s.KLINE == 1;
+    EXPECT_EQ(at_first, c.stored) << c.what;
+  }
 }
 
 TEST(TriclinicSearch, TwoVolumeModeMovesTheLimitAfterEvery25Cells) {
