@@ -371,7 +371,12 @@ TEST(TriclinicSearch, TwoVolumeModeMovesTheLimitAfterEvery25Cells) {
     s.IQ = 9;  // many cells
     s.IVRA = IVRA;
     s.IUTSK = 1;
-    run_search_to_end(s);
+    // Resumed as the review would until more than 25 cells are in.
+    start_line_combinations(s);
+    for (int calls = 1; s.LIN(16) == 1 && s.LIN(7) <= 25 && calls < 20000; ++calls) {
+      s.ID = 0;
+      TREOB(s);
+    }
     ASSERT_GE(s.LIN(7), 26) << IVRA;
     const auto screen = lines_of(run.screen);
     // Volumes of the accepted cells before the first new limit.
@@ -407,7 +412,7 @@ TEST(TriclinicSearch, TwoVolumeModeMovesTheLimitAfterEvery25Cells) {
     float printed = 0.0f;
     ASSERT_EQ(std::sscanf(limit_line.c_str(), " NEW TRICLINIC VOLUME LIMIT=%f", &printed), 1);
     EXPECT_NEAR(printed, (mean + 2000.0f) / 2.0f, 0.6f);
-    EXPECT_EQ(s.IVOL, s.LIN(7) % 25);
+    EXPECT_EQ(s.IVOL, s.LIN(7) % 25);  // counted afresh after every 25 cells
   }
 }
 
@@ -415,7 +420,7 @@ TEST(TriclinicSearch, LinesBeyondTheObservedOnesTakeNoPart) {
   // Guard: with fewer than 9 lines the combinations that name a missing line
   // are skipped, so whatever the slots after the last line hold (the end
   // marker, or lines of an earlier problem) does not change the search.
-  for (int N1 = 4; N1 <= 9; ++N1) {
+  for (int N1 = 4; N1 <= 8; ++N1) {
     std::vector<std::vector<std::array<float, 7>>> runs;
     std::vector<int> counts;
     const std::vector<float> lines = triclinic_lines(12);
