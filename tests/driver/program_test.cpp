@@ -194,12 +194,13 @@ TEST_F(Program, EveryTrialSequenceComesToAnEnd) {
     const char* cards;
     const char* last_trial_line;  // in the full listing
   };
-  // A triclinic pattern that no cell of the groups built so far fits.
+  // A triclinic pattern: only the triclinic trials fit it, the other groups
+  // run through and end without a cell.
   std::string pattern = slurp(std::string(KORVA_TEST_DATA) + "/dev_002.dat");
   pattern = pattern.substr(0, pattern.rfind("CHOICE=3"));
   const Case cases[] = {
-      {"CHOICE=3,TRIC=1,END*", " END OF TRICLINIC TEST "},
-      {"CHOICE=3,VOL=-2000.,END*", " END OF TRICLINIC TEST "},
+      {"CHOICE=3,TRIC=1,END*", " END OF TRICLINIC DOMINANT ZONE TEST "},
+      {"CHOICE=3,VOL=-2000.,END*", " END OF TRICLINIC DOMINANT ZONE TEST "},
       {"CHOICE=3,MONO=130,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
       {"CHOICE=3,MONO=-130,SHORT=0,MONOGAM=0,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
       {"CHOICE=3,OMIT=1,END*", "  NO SOLUTION ACCEPTED.....THINK! "},
