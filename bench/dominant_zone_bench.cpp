@@ -25,7 +25,8 @@ std::vector<float> pattern(const float A[6]) {
   for (int h = -6; h <= 6; ++h)
     for (int k = -6; k <= 6; ++k)
       for (int l = 0; l <= 6; ++l) {
-        const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
+        const float fh = static_cast<float>(h), fk = static_cast<float>(k),
+                    fl = static_cast<float>(l);
         const float q = A[0] * fh * fh + A[1] * fk * fk + A[2] * fl * fl + A[3] * fh * fk +
                         A[4] * fh * fl + A[5] * fk * fl;
         if (q > 1e-6f && q < 0.327f) v.push_back(q);

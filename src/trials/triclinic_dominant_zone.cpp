@@ -214,8 +214,10 @@ float less_zone(const RunState& s, int line, int h, int k) {
 
 bool complete_triclinic_zone(RunState& s, float A1, float A2, float A3) {
   const int INDEX4 = ISERCH(s.T1, A1, A2, A3, 4, s.IB, s.D1, s.D2, s.SSQTL);
-  const int INDEX5 = INDEX4 == 0 ? 0 : ISERCH(s.T1, A1, A2, A3, INDEX4 + 1, s.IB, s.D1, s.D2, s.SSQTL);
-  const int INDEX6 = INDEX5 == 0 ? 0 : ISERCH(s.T1, A1, A2, A3, INDEX5 + 1, s.IB, s.D1, s.D2, s.SSQTL);
+  const int INDEX5 =
+      INDEX4 == 0 ? 0 : ISERCH(s.T1, A1, A2, A3, INDEX4 + 1, s.IB, s.D1, s.D2, s.SSQTL);
+  const int INDEX6 =
+      INDEX5 == 0 ? 0 : ISERCH(s.T1, A1, A2, A3, INDEX5 + 1, s.IB, s.D1, s.D2, s.SSQTL);
   if (INDEX6 == 0) {
     index_returned_as_zero(s);
     return false;

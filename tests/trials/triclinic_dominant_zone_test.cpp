@@ -34,9 +34,9 @@ std::vector<Triple> run_gthkl(int ihm, int ikm, int ilm, int kind, int isuml) {
 
 TEST(TriclinicDominantZoneGTHKL, LayerOneOfTheBaseLines) {
   const std::vector<Triple> want = {
-      {0, 0, 1},  {1, 0, 1},  {-1, 0, 1},  {2, 0, 1},  {-2, 0, 1}, {0, 1, 1},  {1, 1, 1},
-      {-1, 1, 1}, {2, 1, 1},  {-2, 1, 1},  {0, -1, 1}, {1, -1, 1}, {-1, -1, 1}, {2, -1, 1},
-      {-2, -1, 1}, {0, 2, 1}, {1, 2, 1},   {-1, 2, 1}, {0, -2, 1}, {1, -2, 1}, {-1, -2, 1}};
+      {0, 0, 1},   {1, 0, 1}, {-1, 0, 1}, {2, 0, 1},  {-2, 0, 1}, {0, 1, 1},   {1, 1, 1},
+      {-1, 1, 1},  {2, 1, 1}, {-2, 1, 1}, {0, -1, 1}, {1, -1, 1}, {-1, -1, 1}, {2, -1, 1},
+      {-2, -1, 1}, {0, 2, 1}, {1, 2, 1},  {-1, 2, 1}, {0, -2, 1}, {1, -2, 1},  {-1, -2, 1}};
   EXPECT_EQ(run_gthkl(2, 2, 1, 0, 6), want);
   std::vector<Triple> wider = want;
   wider.insert(wider.begin() + 18, {{2, 2, 1}, {-2, 2, 1}});
@@ -47,7 +47,8 @@ TEST(TriclinicDominantZoneGTHKL, LayerOneOfTheBaseLines) {
 TEST(TriclinicDominantZoneGTHKL, LayersZeroAndOne) {
   const auto nine = run_gthkl(3, 3, 1, 1, 9);
   ASSERT_EQ(nine.size(), 39u);
-  const std::vector<Triple> head = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const std::vector<Triple> head = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0},
+                                    {0, 1, 0}, {1, 1, 0}, {-1, 1, 0}};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), nine.begin()));
   EXPECT_EQ(nine[37], (Triple{2, -2, 1}));
   EXPECT_EQ(nine[38], (Triple{-2, -2, 1}));
@@ -136,7 +137,8 @@ struct TriForm {
 TriForm tri_form(double a, double b, double c, double al, double be, double ga) {
   const double r = 3.14159265358979 / 180.0;
   const double ca = std::cos(al * r), cb = std::cos(be * r), cg = std::cos(ga * r);
-  const double g[3][3] = {{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca},
+  const double g[3][3] = {{a * a, a * b * cg, a * c * cb},
+                          {a * b * cg, b * b, b * c * ca},
                           {a * c * cb, b * c * ca, c * c}};
   const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
                      g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
@@ -274,8 +276,7 @@ bool holds_cell(const RunState& s, const TriForm& f) {
   STORE(1.0f, f.A11, f.A22, f.A33, f.A12, f.A13, f.A23, ID, 1, RO, KOTA);
   for (int i = 1; i <= s.ID; ++i) {
     bool same = true;
-    for (int r = 1; r <= 6; ++r)
-      same = same && std::fabs(s.RO(r, i) - RO(r, 1)) <= 1e-5f;
+    for (int r = 1; r <= 6; ++r) same = same && std::fabs(s.RO(r, i) - RO(r, 1)) <= 1e-5f;
     if (same) return true;
   }
   return false;
@@ -288,7 +289,8 @@ std::vector<float> tri_pattern(const TriForm& f, int n) {
   for (int h = -5; h <= 5; ++h)
     for (int k = -5; k <= 5; ++k)
       for (int l = 0; l <= 5; ++l) {
-        const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
+        const float fh = static_cast<float>(h), fk = static_cast<float>(k),
+                    fl = static_cast<float>(l);
         const float q = f.A11 * fh * fh + f.A22 * fk * fk + f.A33 * fl * fl + f.A12 * fh * fk +
                         f.A13 * fh * fl + f.A23 * fk * fl;
         if (q > 1e-6f && q < 0.327f) v.push_back(q);
@@ -350,7 +352,8 @@ TEST(TriclinicDominantZone, FindsTheCellOfADominantZonePattern) {
     const float V = probe.s.RO(7, 1);
     bool found = false;
     for (int i = 1; i <= listed.s.ID; ++i)
-      found = found || (listed.s.KOTA(i) == listed.s.IB && std::fabs(listed.s.RO(7, i) - V) < 1e-3f * V);
+      found = found ||
+              (listed.s.KOTA(i) == listed.s.IB && std::fabs(listed.s.RO(7, i) - V) < 1e-3f * V);
     EXPECT_TRUE(found) << c.what;
     EXPECT_EQ(quiet.s.LIN(7), listed.s.LIN(7)) << c.what;
     ASSERT_EQ(quiet.s.ID, listed.s.ID) << c.what;
