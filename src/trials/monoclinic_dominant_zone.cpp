@@ -30,8 +30,7 @@ float tolerance_at(const RunState& s, int n) { return s.T1(n) <= s.SSQTL ? s.D1 
 
 // True when some pair of GMHL(MAXH, MAXL, MAXS) with mirrors puts the zone
 // form within DIFF of T; the enumeration stops at the first match.
-bool zone_indexes(float P1, float P2, float P3, float T, float DIFF, int MAXH, int MAXL,
-                  int MAXS) {
+bool zone_indexes(float P1, float P2, float P3, float T, float DIFF, int MAXH, int MAXL, int MAXS) {
   int h = 0, l = 0;
   for (;;) {
     int ISLUT = 0;
@@ -143,8 +142,7 @@ void complete_on_h(RunState& s, const ZonePass& pass, float A1, float A2, const 
 
 // Oblique zone as h0l with b* perpendicular: line INDEX1 as (h, 1, l), first
 // (0, 1, 0), then the pairs of GMHL(4, 4, 6) without mirrors; B from it.
-void complete_oblique(RunState& s, const ZonePass& pass, float A1, float A2, float A3,
-                      int INDEX1) {
+void complete_oblique(RunState& s, const ZonePass& pass, float A1, float A2, float A3, int INDEX1) {
   s.X = A1;
   s.Z = A2;
   const float U = A3;

@@ -2,7 +2,8 @@
 
 namespace korva {
 
-float DET(float D1, float D2, float D3, float D4, float D5, float D6, float D7, float D8, float D9) {
+float DET(float D1, float D2, float D3, float D4, float D5, float D6, float D7, float D8,
+          float D9) {
   const float p1 = D1 * (D5 * D9 - D6 * D8);
   const float p2 = D2 * (D6 * D7 - D4 * D9);
   const float p3 = D3 * (D4 * D8 - D5 * D7);

@@ -47,7 +47,8 @@ void offer(float A1, float A2, float A3, float value, ZoneRows& PAR, int& N, int
       PAR(i, 4) = 0.0f;
     }
   }
-  const RankKeys cand = rank == ZoneRank::CrossTerm ? RankKeys{-A3, A1, A2} : RankKeys{value, A1, A2};
+  const RankKeys cand =
+      rank == ZoneRank::CrossTerm ? RankKeys{-A3, A1, A2} : RankKeys{value, A1, A2};
   for (int i = 1; i <= kZoneCapacity; ++i) {
     const int c = compare(cand, row_keys(PAR, i, rank));
     if (c == 0) {

@@ -39,7 +39,8 @@ std::vector<float> mono_pattern(const MonoForm& f, int n) {
   for (int h = -6; h <= 6; ++h)
     for (int k = 0; k <= 8; ++k)
       for (int l = 0; l <= 8; ++l) {
-        const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
+        const float fh = static_cast<float>(h), fk = static_cast<float>(k),
+                    fl = static_cast<float>(l);
         const float q = f.A11 * fh * fh + f.A22 * fk * fk + f.A33 * fl * fl + f.A13 * fh * fl;
         if (q > 1e-6f && q < 0.327f) v.push_back(q);
       }
@@ -72,13 +73,16 @@ TEST(MonoclinicDominantZone, GeneratorSequencesOfTheSearch) {
     std::size_t count;
     std::vector<Pair> head, tail;
   };
+  // Bounds MAXH, MAXL, MAXS, MORMO; the count, the first and the last pairs.
   const PairCase cases[] = {
       {"first base lines", 2, 2, 4, 2, 12,
-       {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {-1, 1}, {2, 1}, {-2, 1}, {0, 2}, {1, 2}, {-1, 2}, {2, 2}, {-2, 2}},
-       {}},
-      {"lines 4, 5 and completion on l", 4, 4, 6, 2, 34, {{1, 0}}, {{1, 4}, {-1, 4}, {2, 4}, {-2, 4}}},
+       {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {-1, 1}, {2, 1}},
+       {{-2, 1}, {0, 2}, {1, 2}, {-1, 2}, {2, 2}, {-2, 2}}},
+      {"lines 4, 5 and completion on l", 4, 4, 6, 2, 34, {{1, 0}},
+       {{1, 4}, {-1, 4}, {2, 4}, {-2, 4}}},
       {"line 6", 5, 5, 6, 2, 40, {{1, 0}}, {{0, 5}, {1, 5}, {-1, 5}}},
-      {"oblique completion", 4, 4, 6, 1, 21, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}}, {{2, 4}}},
+      {"oblique completion", 4, 4, 6, 1, 21, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}},
+       {{2, 4}}},
   };
   for (const auto& c : cases) {
     std::vector<Pair> got;
@@ -112,8 +116,8 @@ TEST(MonoclinicDominantZone, GeneratorSequencesOfTheSearch) {
 TEST(MonoclinicDominantZone, ZoneCrossTerms) {
   struct CrossCase {
     const char* what;
-    float P3;     // in units of D2
-    float listed; // cross term of the listed zone, in units of D2
+    float P3;      // in units of D2
+    float listed;  // cross term of the listed zone, in units of D2
   };
   const CrossCase cases[] = {
       {"-0.5 D2 becomes 0", -0.5f, 0.0f},
@@ -285,7 +289,8 @@ TEST(MonoclinicDominantZone, ShortPatterns) {
       EXPECT_EQ(screen.size(), 2u) << n;
     } else {
       EXPECT_GT(screen.size(), 2u) << n;
-      for (std::size_t i = 1; i + 1 < screen.size(); ++i) EXPECT_EQ(screen[i], " INDEX RETURNED AS ZERO.");
+      for (std::size_t i = 1; i + 1 < screen.size(); ++i)
+        EXPECT_EQ(screen[i], " INDEX RETURNED AS ZERO.");
     }
   }
 }

@@ -51,12 +51,13 @@ TEST(ZoneListSave, RectangularZonesFirstThenGrowingCrossTerm) {
   save(z, 0.03f, 0.02f, 0.0f);
   save(z, 0.04f, 0.03f, 0.001f);
   save(z, 0.02f, 0.015f, 0.005f);
-  EXPECT_EQ(save(z, 0.01f, 0.02f, 0.005f), 0);         // same zone, other order
-  EXPECT_EQ(save(z, 0.02f, 0.01f, 0.006f), 1);         // other cross term: a new zone
-  EXPECT_EQ(save(z, 0.05f, 0.01f, 1.5f), 1);           // cross term above 1.0: ranks after the free rows
-  const std::vector<std::array<float, 3>> want = {
-      {0.03f, 0.02f, 0.0f},   {0.03f, 0.01f, 0.0f},   {0.02f, 0.01f, 0.0f},  {0.04f, 0.03f, 0.001f},
-      {0.02f, 0.015f, 0.005f}, {0.02f, 0.01f, 0.005f}, {0.02f, 0.01f, 0.006f}};
+  EXPECT_EQ(save(z, 0.01f, 0.02f, 0.005f), 0);  // same zone, other order
+  EXPECT_EQ(save(z, 0.02f, 0.01f, 0.006f), 1);  // other cross term: a new zone
+  EXPECT_EQ(save(z, 0.05f, 0.01f, 1.5f), 1);    // cross term above 1.0: ranks after the free rows
+  const std::vector<std::array<float, 3>> want = {{0.03f, 0.02f, 0.0f},    {0.03f, 0.01f, 0.0f},
+                                                  {0.02f, 0.01f, 0.0f},    {0.04f, 0.03f, 0.001f},
+                                                  {0.02f, 0.015f, 0.005f}, {0.02f, 0.01f, 0.005f},
+                                                  {0.02f, 0.01f, 0.006f}};
   ASSERT_EQ(z.IANTAL, static_cast<int>(want.size()));
   for (int i = 1; i <= z.IANTAL; ++i) {
     const auto& w = want[static_cast<std::size_t>(i - 1)];
@@ -83,10 +84,10 @@ TEST(ZoneListSava, SignOfTheCrossTermDoesNotMakeANewZone) {
 TEST(ZoneListSava, LargerMeshFirstAndNegativeKeyNotListed) {
   // Binary fractions, so that equal keys come out exactly equal.
   ZoneList z;
-  sava(z, 0.5f, 0.25f, 0.0f);    // R = 0.5
-  sava(z, 0.75f, 0.25f, 0.5f);   // R = 0.5 as well, larger A1
-  sava(z, 1.0f, 0.25f, 0.0f);    // R = 1.0
-  sava(z, 0.5f, 0.125f, 0.0f);   // R = 0.25
+  sava(z, 0.5f, 0.25f, 0.0f);                  // R = 0.5
+  sava(z, 0.75f, 0.25f, 0.5f);                 // R = 0.5 as well, larger A1
+  sava(z, 1.0f, 0.25f, 0.0f);                  // R = 1.0
+  sava(z, 0.5f, 0.125f, 0.0f);                 // R = 0.25
   EXPECT_EQ(sava(z, 0.25f, 0.25f, 1.01f), 1);  // 4 A1 A2 < A3^2
   ASSERT_EQ(z.IANTAL, 4);
   EXPECT_EQ(row(z, 1), (Row{1.0f, 0.25f, 0.0f, 1.0f}));

@@ -13,9 +13,9 @@ TEST(ZonePlausibility, EachTestInItsOrder) {
   struct Windows {
     float v1[2], v2[2];
   };
-  const Windows inside = {{2e-6f, 5e-7f}, {4e-6f, 1e-6f}};    // V in window 1
-  const Windows between = {{3e-6f, 1e-6f}, {4e-6f, 2e-6f}};   // above window 2, below window 1
-  const Windows below = {{5e-6f, 4e-6f}, {6e-6f, 4.5e-6f}};   // below every window
+  const Windows inside = {{2e-6f, 5e-7f}, {4e-6f, 1e-6f}};   // V in window 1
+  const Windows between = {{3e-6f, 1e-6f}, {4e-6f, 2e-6f}};  // above window 2, below window 1
+  const Windows below = {{5e-6f, 4e-6f}, {6e-6f, 4.5e-6f}};  // below every window
   struct OkCase {
     const char* what;
     float a11, a22, a33, a13, UL, VTEST, DEN;
