@@ -52,22 +52,24 @@ TEST(TriclinicSamples, TricOneRunsEndWithTheirVerdict) {
   struct Case {
     const char* file;
     const char* card;
-    const char* volume;  // last cell volume line of the condensed listing; "" = no cell accepted
+    const char* volume;  // last cell volume line of the condensed listing
     int cells;           // LIN(7), counted in the summary
+    bool zone_stage;     // accepted in the dominant-zone stage (the second never runs)
   };
   const Case cases[] = {
-      {"dev_002.dat", "CHOICE=3, TRIC=1, END*", "   UNIT CELL VOLUME =    468.69 A**3", 18},
+      {"dev_002.dat", "CHOICE=3, TRIC=1, END*", "   UNIT CELL VOLUME =    468.69 A**3", 1627, false},
       {"mcm_k2s2o8.dat", "CHOICE=3, WAVE=1.540560, TRIC=1, END*",
-       "   UNIT CELL VOLUME =    182.30 A**3", 33},
+       "   UNIT CELL VOLUME =    182.30 A**3", 2277, false},
       {"mcm_s15_14_t.dat", "CHOICE=3, WAVE=1.540560, TRIC=1, END*",
-       "   UNIT CELL VOLUME =    515.88 A**3", 3},
+       "   UNIT CELL VOLUME =    515.88 A**3", 3198, true},
+      // Accepted, but a cell other than the reference cell (about 772 A**3):
+      // a larger cell refines to M(19) = 12 first.
       {"cono_pyridone_phaseH_sr.dat", "CHOICE=3, WAVE=1.236800, TRIC=1, END*",
-       "   UNIT CELL VOLUME =    772.35 A**3", 670},
-      // Accepted, but a cell other than the reference cell (about 984 A**3).
+       "   UNIT CELL VOLUME =   1154.84 A**3", 13599, false},
       {"mcm_benactyzine_hcl.dat", "CHOICE=3, WAVE=1.540560, TRIC=1, END*",
-       "   UNIT CELL VOLUME =   1125.14 A**3", 1174},
-      // The reference cell (about 622 A**3) is not found; no cell is accepted.
-      {"dev_006.dat", "CHOICE=3, TRIC=1, END*", "", 304},
+       "   UNIT CELL VOLUME =    984.66 A**3", 2405, true},
+      // Accepted, but not the reference cell (about 622 A**3): M(20) = 13.
+      {"dev_006.dat", "CHOICE=3, TRIC=1, END*", "   UNIT CELL VOLUME =   1034.16 A**3", 5660, true},
   };
   for (const Case& c : cases) {
     TrialRun run;
@@ -79,7 +81,12 @@ TEST(TriclinicSamples, TricOneRunsEndWithTheirVerdict) {
     for (const auto* lines : {&full, &condensed, &screen}) {
       const int heading = find_from(*lines, kHeading);
       EXPECT_GE(heading, 0) << c.file;
-      EXPECT_GT(find_from(*lines, kEndOfZoneStage, heading), heading) << c.file;
+      const int zone_end = find_from(*lines, kEndOfZoneStage, heading);
+      if (c.zone_stage) {
+        EXPECT_EQ(zone_end, -1) << c.file;
+      } else {
+        EXPECT_GT(zone_end, heading) << c.file;
+      }
     }
     ASSERT_FALSE(full.empty());
     EXPECT_EQ(full.back(), " USED CPU-TIME=       .00 SEC.") << c.file;
@@ -88,30 +95,24 @@ TEST(TriclinicSamples, TricOneRunsEndWithTheirVerdict) {
     EXPECT_TRUE(has_line(full, summary)) << c.file;
     EXPECT_FALSE(has_line(full, " PROGRAM FOR DIFFERENCE ANALYSIS")) << c.file;
 
-    if (c.volume[0] != '\0') {
-      for (const auto* lines : {&full, &condensed}) {
-        const int found = find_from(*lines, " THIS MAY BE THE SOLUTION !!! ");
-        EXPECT_GT(found, find_from(*lines, kEndOfZoneStage)) << c.file;
-        EXPECT_GT(find_from(*lines, " END OF INDEXING CALCULATIONS", found), found) << c.file;
-        EXPECT_EQ(find_from(*lines, kEndOfTest), -1) << c.file;
-      }
-      EXPECT_EQ(last_starting(condensed, "   UNIT CELL VOLUME ="), c.volume) << c.file;
-      EXPECT_TRUE(has_line(screen, " ***** YOU HAVE OBTAINED AN INTERESTING RESULT ! *****")) << c.file;
-      EXPECT_EQ(run.s.IQU, 1) << c.file;
-    } else {
-      for (const auto* lines : {&full, &condensed, &screen}) {
-        EXPECT_GT(find_from(*lines, kEndOfTest), find_from(*lines, kEndOfZoneStage)) << c.file;
-      }
-      EXPECT_FALSE(has_line(full, " END OF INDEXING CALCULATIONS")) << c.file;
-      EXPECT_EQ(run.s.IQU, 0) << c.file;
-      EXPECT_EQ(run.s.LIN(16), 0) << c.file;
+    for (const auto* lines : {&full, &condensed}) {
+      const int found = find_from(*lines, " THIS MAY BE THE SOLUTION !!! ");
+      EXPECT_GT(found, find_from(*lines, kHeading)) << c.file;
+      EXPECT_GT(find_from(*lines, " END OF INDEXING CALCULATIONS", found), found) << c.file;
+      EXPECT_GT(find_from(*lines, "       *** CONVENTIONAL CELL  (METRIC SYMMETRY) *** ", found), found)
+          << c.file;
+      EXPECT_EQ(find_from(*lines, kEndOfTest), -1) << c.file;
     }
+    EXPECT_EQ(last_starting(condensed, "   UNIT CELL VOLUME ="), c.volume) << c.file;
+    EXPECT_TRUE(has_line(screen, " ***** YOU HAVE OBTAINED AN INTERESTING RESULT ! *****")) << c.file;
+    EXPECT_EQ(run.s.IQU, 1) << c.file;
   }
 }
 
-// The two-volume mode on a triclinic pattern that no cell is accepted for:
-// every group in both volume ranges, then both triclinic stages with the
-// volume limit moving as the cells come in, and the end.
+// The two-volume mode on a triclinic pattern that no system below triclinic
+// fits: every group in both volume ranges, then the triclinic dominant-zone
+// stage with the volume limit moving as the cells come in, and the cell it
+// accepts (not the reference cell of about 622 A**3).
 TEST(TriclinicSamples, TwoVolumeRunEndsAfterTheTriclinicStages) {
   TrialRun run;
   run_sample(run, "dev_006.dat", "CHOICE=3, VOL=-2000., END*");
@@ -131,22 +132,23 @@ TEST(TriclinicSamples, TwoVolumeRunEndsAfterTheTriclinicStages) {
     if (l.rfind(" ** ", 0) == 0) headings.push_back(l);
   EXPECT_EQ(headings, want);
 
-  const int zone_end = find_from(full, kEndOfZoneStage);
-  ASSERT_GE(zone_end, 0);
-  const int limit = find_from(full, " NEW TRICLINIC VOLUME LIMIT=  1567. A**3", zone_end);
-  EXPECT_GT(limit, zone_end);
-  EXPECT_TRUE(has_line(run.screen, " NEW TRICLINIC VOLUME LIMIT=  1567. A**3"));
-  EXPECT_GT(find_from(full, kEndOfTest, limit), limit);
-  EXPECT_TRUE(has_line(run.screen, kEndOfTest));
+  const int heading = find_from(full, kHeading);
+  const int limit = find_from(full, " NEW TRICLINIC VOLUME LIMIT=  1734. A**3", heading);
+  EXPECT_GT(limit, heading);
+  EXPECT_TRUE(has_line(run.screen, " NEW TRICLINIC VOLUME LIMIT=  1734. A**3"));
+  EXPECT_GT(find_from(full, " THIS MAY BE THE SOLUTION !!! ", limit), limit);
+  EXPECT_EQ(last_starting(lines_of(run.condensed), "   UNIT CELL VOLUME ="),
+            "   UNIT CELL VOLUME =   1034.16 A**3");
   EXPECT_LT(run.s.VREL, 2000.0f);
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(full.back(), " USED CPU-TIME=       .00 SEC.");
 }
 
 // Guard: a TRIC=1 run on the first 4 to 8 lines of a pattern ends normally.
-// Without line 6 no line combination is complete and the test ends without a
-// cell; from 6 lines on six coefficients fit the lines exactly and the first
-// such cell passes the figure-of-merit test.
+// Below 6 lines the dominant-zone stage does not run and no line combination
+// is complete, so the test ends without a cell; from 6 lines on six
+// coefficients fit the lines exactly and the first such cell of the
+// dominant-zone stage passes the figure-of-merit test.
 TEST(TriclinicSamples, ShortPatternsEndWithAClearOutcome) {
   std::ifstream file(std::string(KORVA_TEST_DATA) + "/dev_002.dat");
   std::vector<std::string> lines;
@@ -162,8 +164,8 @@ TEST(TriclinicSamples, ShortPatternsEndWithAClearOutcome) {
     const auto full = lines_of(run.full);
     ASSERT_FALSE(full.empty()) << n;
     EXPECT_EQ(full.back(), " USED CPU-TIME=       .00 SEC.") << n;
-    EXPECT_TRUE(has_line(full, kEndOfZoneStage)) << n;
     if (n < 6) {
+      EXPECT_TRUE(has_line(full, kEndOfZoneStage)) << n;
       EXPECT_TRUE(has_line(full, kEndOfTest)) << n;
       EXPECT_TRUE(has_line(full, " IN TRICLINIC TESTS     0 SOLUTIONS ")) << n;
       EXPECT_EQ(run.s.IQU, 0) << n;
