@@ -7,6 +7,7 @@
 #include "refine/figures_of_merit.hpp"
 #include "refine/higher_symmetry.hpp"
 #include "refine/least_squares.hpp"
+#include "refine/refinement_log.hpp"
 #include "report/line.hpp"
 #include "report/print.hpp"
 #include "state/float_math.hpp"
@@ -184,6 +185,25 @@ void cell_and_listing(RunState& s, DriverState& d) {
 
 bool passes(const RunState& s, const DriverState& d) { return d.M20 >= s.IMER && d.NOIND <= s.INIX; }
 
+// Adds the cell just listed to the caller's log, if one is attached.
+void log_cell(RunState& s, const DriverState& d) {
+  if (s.refinement_log == nullptr) return;
+  RefinedCell r;
+  r.ISYM = s.ISYM;
+  r.A11 = s.A11;
+  r.A22 = s.A22;
+  r.A33 = s.A33;
+  r.A12 = s.A12;
+  r.A13 = s.A13;
+  r.A23 = s.A23;
+  r.cell = d.cell;
+  r.refined = d.w.NEKV != 0;
+  r.complete_list = d.NCHAN == 1;
+  r.M20 = d.M20;
+  r.NOIND = d.NOIND;
+  s.refinement_log->cells.push_back(r);
+}
+
 // Tries a higher metric symmetry of an orthorhombic form; true when the form
 // was rewritten and must be refined again.
 bool higher_symmetry(RunState& s, DriverState& d) {
@@ -267,6 +287,7 @@ void TREOD(RunState& s) {
     }
 
     cell_and_listing(s, d);
+    log_cell(s, d);
 
     if (s.ISYM == 3 && higher_symmetry(s, d)) continue;
 
@@ -280,6 +301,7 @@ void TREOD(RunState& s) {
         use_complete_lines(s, d);
         continue;
       }
+      if (s.refinement_log != nullptr) s.refinement_log->cells.back().accepted = true;
       closing_advice(s, d);
       stop(s, d);
       return;

@@ -133,9 +133,13 @@ struct TRAN {
   FMat<int, 3, 3> NVEKT;
 };
 
+struct RefinementLog;
+
 // Everything one run owns: the five records and the channels they print to.
+// A caller that wants the refined cells as data attaches its own log.
 struct RunState : COMMQQ, TRANSP, REMIND, RED, TRAN {
   Channels io;
+  RefinementLog* refinement_log = nullptr;
 };
 
 }  // namespace korva

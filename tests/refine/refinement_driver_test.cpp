@@ -1,4 +1,5 @@
 #include "refine/refinement_driver.hpp"
+#include "refine/refinement_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,41 @@ TEST_F(RefinementDriverFixture, OrthorhombicAndMonoclinicFormsBecomeTetragonal) 
     EXPECT_FALSE(has(condensed.str(), "SYMMETRY"));
     EXPECT_TRUE(has(condensed.str(), " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... "));
   }
+}
+
+// An attached log holds each listed cell: the first judgement on the working
+// list, then the accepted cell on the complete list, with the figures listed.
+// Without a log the listings are the same.
+TEST_F(RefinementDriverFixture, LogRecordsEveryListedCellWithoutChangingTheListings) {
+  problem(kTetragonal, {4});
+  candidate(2, kTetA * 1.0004f, kTetC * 0.9996f);
+  TREOD(s);
+  const std::string plain_full = full.str(), plain_condensed = condensed.str();
+
+  full.str("");
+  condensed.str("");
+  RefinementLog log;
+  s.refinement_log = &log;
+  problem(kTetragonal, {4});
+  candidate(2, kTetA * 1.0004f, kTetC * 0.9996f);
+  TREOD(s);
+  s.refinement_log = nullptr;
+  EXPECT_EQ(full.str(), plain_full);
+  EXPECT_EQ(condensed.str(), plain_condensed);
+
+  ASSERT_EQ(log.cells.size(), 2u);
+  const RefinedCell& first = log.cells[0];
+  const RefinedCell& last = log.cells[1];
+  EXPECT_FALSE(first.complete_list);
+  EXPECT_FALSE(first.accepted);
+  EXPECT_TRUE(last.complete_list);
+  EXPECT_TRUE(last.accepted);
+  EXPECT_TRUE(last.refined);
+  EXPECT_EQ(last.ISYM, 2);
+  EXPECT_EQ(last.A11, s.A11);
+  EXPECT_EQ(last.M20, m_test(condensed.str()));
+  EXPECT_NEAR(last.cell.A, 11.6714f, 0.003f);
+  EXPECT_NEAR(last.cell.GA, 90.0f, 1e-4f);
 }
 
 // An orthorhombic candidate that is the sub-cell (a/2, a*sqrt(3)/2, c) of a
