@@ -134,3 +134,59 @@ TEST(TriclinicTrials, StagesAdvanceFromDominantZoneToLineCombinations) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+using namespace trial_test;
+
+// In the two-volume mode (IVRA = 1) the general test tightens its volume
+// limit after every 25 accepted cells, halfway towards their mean volume;
+// otherwise the limit stays where the test started it.
+TEST(MonoclinicTrials, GeneralTestAdaptsTheVolumeLimitInTwoVolumeMode) {
+  for (int IVRA : {1, 0}) {
+    SCOPED_TRACE(IVRA);
+    TrialRun run;
+    RunState& s = run.s;
+    set_lines(s, pattern(0.010f, 0.013f, 0.018f, 0.0f, 25));
+    s.ISYM = 5;
+    s.MONO = 130;
+    s.UL = 4.0f * 0.4131759f;  // 4 cos^2(130 degrees)
+    s.LIN(9) = 0;
+    s.MG = 1;
+    s.IQ = 8;  // loose, so that many cells are accepted
+    s.IVRA = IVRA;
+    s.IREM = IVRA;
+    s.LIN(15) = 2;  // the (020)-search and the dominant-zone pass are over
+    s.MH1 = s.MK1 = s.ML1 = 2, s.MS1 = 2;
+    s.MH2 = s.MK2 = s.ML2 = 2, s.MS2 = 3;
+    s.MH3 = s.MK3 = s.ML3 = 2, s.MS3 = 3;
+    s.MH4 = s.MK4 = s.ML4 = 2, s.MS4 = 4;
+    TREOB(s);
+    const float start = s.VSK / (s.VOL * s.VOL);
+    const std::vector<std::string> screen = lines_of(run.screen);
+    const std::vector<std::string> full = lines_of(run.full);
+    const auto is_limit_line = [](const std::string& l) {
+      return l.rfind(" NEW MONOCLINIC VOLUME LIMIT=", 0) == 0 && l.size() == 41 &&
+             l.substr(36) == " A**3";
+    };
+    const auto on_screen = std::count_if(screen.begin(), screen.end(), is_limit_line);
+    const auto on_full = std::count_if(full.begin(), full.end(), is_limit_line);
+    const std::vector<std::string> condensed = lines_of(run.condensed);
+    EXPECT_EQ(on_full, on_screen);
+    EXPECT_EQ(std::count_if(condensed.begin(), condensed.end(), is_limit_line), 0);
+    if (IVRA == 1) {
+      EXPECT_GT(s.LIN(5), 25);
+      EXPECT_GE(on_screen, 1);
+      EXPECT_LE(on_screen, s.LIN(5) / 25);
+      EXPECT_LT(s.IVOL, 25);
+      EXPECT_GT(s.VREL, start);  // a larger measure is a smaller volume
+    } else {
+      EXPECT_EQ(on_screen, 0);
+      EXPECT_EQ(s.VREL, start);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva
