@@ -7,6 +7,7 @@
 #include "trials/index_generators.hpp"
 #include "trials/line_counters.hpp"
 #include "trials/solution_store.hpp"
+#include "trials/zone_assignments.hpp"
 #include "trials/zone_determinants.hpp"
 #include "trials/zone_lists.hpp"
 #include "trials/zone_plausibility.hpp"
@@ -172,49 +173,18 @@ void monoclinic_zone_stage(RunState& s, ZoneList& zones) {
   const float DIFF5 = tolerance_at(s, 5);
   const float DIFF6 = tolerance_at(s, 6);
   const float s1 = s.T1(1), s2 = s.T1(2), s3 = s.T1(3);
-  s.IH1 = 0;
-  s.IL1 = 0;
-  for (;;) {
-    int ISLUT1 = 0;
-    GMHL(2, 2, 4, kMirrors, ISLUT1, s.IH1, s.IL1);
-    if (ISLUT1 == 0) break;
-    if (std::abs(s.IH1) < s.IL1) continue;
-    s.IH2 = 0;
-    s.IL2 = 0;
-    for (;;) {
-      int ISLUT2 = 0;
-      GMHL(2, 2, 4, kMirrors, ISLUT2, s.IH2, s.IL2);
-      if (ISLUT2 == 0) break;
-      if (s.IH2 == s.IH1 && s.IL2 == s.IL1) continue;
-      s.IH3 = 0;
-      s.IL3 = 0;
-      for (;;) {
-        int ISLUT3 = 0;
-        GMHL(2, 2, 4, kMirrors, ISLUT3, s.IH3, s.IL3);
-        if (ISLUT3 == 0) break;
-        if (s.IH3 == s.IH1 && s.IL3 == s.IL1) continue;
-        if (s.IH3 == s.IH2 && s.IL3 == s.IL2) continue;
-        const int a1 = s.IH1 * s.IH1, b1 = s.IL1 * s.IL1, c1 = s.IH1 * s.IL1;
-        const int a2 = s.IH2 * s.IH2, b2 = s.IL2 * s.IL2, c2 = s.IH2 * s.IL2;
-        const int a3 = s.IH3 * s.IH3, b3 = s.IL3 * s.IL3, c3 = s.IH3 * s.IL3;
-        const int D0 = IDET(a1, b1, c1, a2, b2, c2, a3, b3, c3);
-        if (D0 == 0) continue;
-        const float DD = fl(D0);
-        float P1 = DET(s1, fl(b1), fl(c1), s2, fl(b2), fl(c2), s3, fl(b3), fl(c3)) / DD;
-        if (P1 <= 0.0f) continue;
-        float P2 = DET(fl(a1), s1, fl(c1), fl(a2), s2, fl(c2), fl(a3), s3, fl(c3)) / DD;
-        if (P2 <= 0.0f) continue;
-        float P3 = DET(fl(a1), fl(b1), s1, fl(a2), fl(b2), s2, fl(a3), fl(b3), s3) / DD;
-        if (P3 < 0.0f && std::fabs(P3) > s.D2) continue;
-        if (P3 <= s.D2) P3 = 0.0f;
-        if (!zone_indexes(P1, P2, P3, s.T1(4), DIFF4, 4, 4, 6)) continue;
-        if (!zone_indexes(P1, P2, P3, s.T1(5), DIFF5, 4, 4, 6)) continue;
-        if (!zone_indexes(P1, P2, P3, s.T1(6), DIFF6, 5, 5, 6)) continue;
-        int INOST = 0;
-        SAVE(P1, P2, P3, zones.A, zones.IANTAL, INOST);
-      }
-    }
-  }
+  const PairBounds pairs{2, 2, 4};
+  for_each_zone_assignment(s, pairs, pairs, pairs, [&] {
+    float P1 = 0.0f, P2 = 0.0f, P3 = 0.0f;
+    if (!solve_zone(s, s1, s2, s3, P1, P2, P3)) return;
+    if (P3 < 0.0f && std::fabs(P3) > s.D2) return;
+    if (P3 <= s.D2) P3 = 0.0f;
+    if (!zone_indexes(P1, P2, P3, s.T1(4), DIFF4, 4, 4, 6)) return;
+    if (!zone_indexes(P1, P2, P3, s.T1(5), DIFF5, 4, 4, 6)) return;
+    if (!zone_indexes(P1, P2, P3, s.T1(6), DIFF6, 5, 5, 6)) return;
+    int INOST = 0;
+    SAVE(P1, P2, P3, zones.A, zones.IANTAL, INOST);
+  });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "trials/line_counters.hpp"
 #include "trials/solution_store.hpp"
 #include "trials/trial_common.hpp"
+#include "trials/zone_assignments.hpp"
 #include "trials/zone_determinants.hpp"
 
 namespace korva {
@@ -140,45 +141,12 @@ void evaluate_triclinic_form(RunState& s) {
 
 void triclinic_zone_stage(RunState& s, ZoneList& zones) {
   const float s1 = s.T1(1), s2 = s.T1(2), s3 = s.T1(3);
-  s.IH1 = 0;
-  s.IL1 = 0;
-  for (;;) {
-    int ISLUT1 = 0;
-    GMHL(2, 2, 2, kMirrors, ISLUT1, s.IH1, s.IL1);
-    if (ISLUT1 == 0) break;
-    if (std::abs(s.IH1) < s.IL1) continue;
-    s.IH2 = 0;
-    s.IL2 = 0;
-    for (;;) {
-      int ISLUT2 = 0;
-      GMHL(2, 2, 3, kMirrors, ISLUT2, s.IH2, s.IL2);
-      if (ISLUT2 == 0) break;
-      if (s.IH2 == s.IH1 && s.IL2 == s.IL1) continue;
-      s.IH3 = 0;
-      s.IL3 = 0;
-      for (;;) {
-        int ISLUT3 = 0;
-        GMHL(2, 2, 3, kMirrors, ISLUT3, s.IH3, s.IL3);
-        if (ISLUT3 == 0) break;
-        if (s.IH3 == s.IH1 && s.IL3 == s.IL1) continue;
-        if (s.IH3 == s.IH2 && s.IL3 == s.IL2) continue;
-        const int a1 = s.IH1 * s.IH1, b1 = s.IL1 * s.IL1, c1 = s.IH1 * s.IL1;
-        const int a2 = s.IH2 * s.IH2, b2 = s.IL2 * s.IL2, c2 = s.IH2 * s.IL2;
-        const int a3 = s.IH3 * s.IH3, b3 = s.IL3 * s.IL3, c3 = s.IH3 * s.IL3;
-        const int D0 = IDET(a1, b1, c1, a2, b2, c2, a3, b3, c3);
-        if (D0 == 0) continue;
-        const float DD = fl(D0);
-        s.A11 = DET(s1, fl(b1), fl(c1), s2, fl(b2), fl(c2), s3, fl(b3), fl(c3)) / DD;
-        if (s.A11 <= 0.0f) continue;
-        s.A33 = DET(fl(a1), s1, fl(c1), fl(a2), s2, fl(c2), fl(a3), s3, fl(c3)) / DD;
-        if (s.A33 <= 0.0f) continue;
-        s.A13 = DET(fl(a1), fl(b1), s1, fl(a2), fl(b2), s2, fl(a3), fl(b3), s3) / DD;
-        if (std::fabs(s.A13) <= s.D1) s.A13 = 0.0f;
-        int INOST = 0;
-        SAVA(s.A11, s.A33, s.A13, zones.A, zones.IANTAL, INOST);
-      }
-    }
-  }
+  for_each_zone_assignment(s, PairBounds{2, 2, 2}, PairBounds{2, 2, 3}, PairBounds{2, 2, 3}, [&] {
+    if (!solve_zone(s, s1, s2, s3, s.A11, s.A33, s.A13)) return;
+    if (std::fabs(s.A13) <= s.D1) s.A13 = 0.0f;
+    int INOST = 0;
+    SAVA(s.A11, s.A33, s.A13, zones.A, zones.IANTAL, INOST);
+  });
 }
 
 namespace {
