@@ -12,17 +12,17 @@ namespace {
 // their work grows with the third, sixth, ninth and twelfth power of the
 // limits, and a larger limit also admits cells with more lines to count. The
 // ranges stop where a run of a pattern no cell fits, with every limit at its
-// largest, the two-volume mode, the largest VOL and CEM and the loosest
-// tolerances, still ends in seconds: h, k, l up to 20, 6, 3, 3 and h+k+l up
-// to 60, 12, 9, 5 (cubic, tetragonal/hexagonal, orthorhombic, monoclinic;
-// the defaults are 2 to 6). Every integer product of the trials then stays
-// far within 32 bits: the orthorhombic determinant is of degree 6 (3*3^6),
-// the monoclinic one of degree 8 (24*3^8), the tetragonal ones of degree 4
-// (2*(3*6^2)^2), the cubic sum of squares 3*20^2.
+// largest, the two-volume mode and the largest VOL and CEM, still ends in a
+// few seconds (under 20 s with the shortest WAVE): h, k, l up to 20, 4, 3, 3
+// and h+k+l up to 60, 8, 9, 5 (cubic, tetragonal/hexagonal, orthorhombic,
+// monoclinic; the defaults are 2 to 6). Every integer product of the trials
+// then stays far within 32 bits: the orthorhombic determinant is of degree 6
+// (3*3^6), the monoclinic one of degree 8 (24*3^8), the tetragonal ones of
+// degree 4 (2*(3*4^2)^2), the cubic sum of squares 3*20^2.
 constexpr int kCubicIndex = 20;
 constexpr int kCubicSum = 60;
-constexpr int kPairIndex = 6;
-constexpr int kPairSum = 12;
+constexpr int kPairIndex = 4;
+constexpr int kPairSum = 8;
 constexpr int kLineIndex = 3;
 constexpr int kOrthorhombicSum = 9;
 constexpr int kMonoclinicSum = 5;
