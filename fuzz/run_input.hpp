@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "driver/program.hpp"
 
@@ -24,15 +25,26 @@ struct InputRun {
   std::string errors;
 };
 
-// A directory for one process's runs, made on first use.
+// A directory for one process's runs, made on first use and removed when
+// the process ends normally.
+struct RunDirectory {
+  std::filesystem::path path;
+  RunDirectory()
+      : path(std::filesystem::temp_directory_path() /
+             ("korva_fuzz_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~RunDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  RunDirectory(const RunDirectory&) = delete;
+  RunDirectory& operator=(const RunDirectory&) = delete;
+};
+
 inline const std::filesystem::path& run_directory() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() / ("korva_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const RunDirectory dir;
+  return dir.path;
 }
 
 inline std::string read_file(const std::filesystem::path& p) {
