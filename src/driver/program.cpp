@@ -174,6 +174,7 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   s.io.attach_output(s.IOUT, &full);
   s.io.attach_output(NUIT, &condensed);
   s.io.attach_output(NDISP, &screen);
+  s.io.attach_output(UNIT_ERRORS, &errors);
 
   try {
     run_problems(s);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "input/input_error.hpp"
+#include "report/line.hpp"
 
 namespace korva {
 
@@ -13,12 +14,27 @@ constexpr int kMaxItem = 26;
 constexpr int kMaxKeyword = 10;
 constexpr int kMaxValue = 15;
 
+// Guard: a card is 80 columns and whatever stands after column 80 is not
+// read. Text there (often an item pushed over the edge) is not dropped
+// silently: the error stream gets a warning naming the line and column.
+void warn_beyond_card(Channels& io, int unit, const std::string& card) {
+  const std::size_t first = card.find_first_not_of(" \t", kCardWidth);
+  if (first == std::string::npos) return;
+  std::string text = card.substr(first);
+  if (text.size() > 20) text = text.substr(0, 20) + "...";
+  io.put(UNIT_ERRORS, Line() << "korva90: " << io.input_name(unit) << ":"
+                             << std::to_string(io.line_number(unit)) << ": warning: text from column "
+                             << std::to_string(first + 1) << " on is ignored (keyword cards are "
+                             << std::to_string(kCardWidth) << " columns): \"" << text << "\"");
+}
+
 std::string next_card(Channels& io, int unit, const char* what) {
   std::string card;
   if (!io.read_line(unit, card)) {
     throw FatalStop(io.input_name(unit) + ":" + std::to_string(io.line_number(unit) + 1) +
                     ": end of file " + what + " (the keyword cards must end with END*)");
   }
+  warn_beyond_card(io, unit, card);
   card.resize(kCardWidth, ' ');
   return card;
 }

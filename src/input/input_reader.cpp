@@ -1,11 +1,14 @@
 #include "input/input_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "input/control_cards.hpp"
 #include "input/input_error.hpp"
+#include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
 #include "input/line_screening.hpp"
 #include "input/line_value.hpp"
@@ -42,8 +45,11 @@ void read_title(RunState& s) {
   }
 }
 
+// File line number of each observed line, for messages about a line.
+using LineNumbers = std::array<int, kMaxLines + 1>;
+
 // Reads the observed lines up to the end marker (a value <= 0), echoing each.
-void read_lines(RunState& s) {
+void read_lines(RunState& s, LineNumbers& file_line) {
   s.N1 = 0;
   std::string text;
   for (;;) {
@@ -67,6 +73,7 @@ void read_lines(RunState& s) {
       input_error(s, "more than " + std::to_string(kMaxLines) + " observed lines");
     }
     s.N1 = s.N1 + 1;
+    file_line[static_cast<std::size_t>(s.N1)] = s.io.line_number(s.IIN);
     s.T1(s.N1) = *value;
     s.TAGUT(s.N1) = tag;
     to_listings(s, Line() << F(16, 6, *value) << X(3) << A4{tag});
@@ -96,6 +103,22 @@ void convert_lines(RunState& s, int choice) {
         s.T1(I) = v * (s.WAVE * s.WAVE / 4.0f);
         break;
     }
+  }
+}
+
+// Guard: a sin^2 theta of 1 or more (or no number at all) is no diffraction
+// line. It mostly comes from a value typed without its decimal point, which
+// is read with six decimals; as a base line it would give trial coefficients
+// beyond every integer and index range.
+void check_line_positions(const RunState& s, const LineNumbers& file_line) {
+  for (int I = 1; I <= s.N1; ++I) {
+    if (s.T1(I) < 1.0f) continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", static_cast<double>(s.T1(I)));
+    throw FatalStop(s.io.input_name(s.IIN) + ":" +
+                    std::to_string(file_line[static_cast<std::size_t>(I)]) + ": observed line " +
+                    std::to_string(I) + " gives sin2(theta) = " + value +
+                    ", which is not below 1 (check CHOICE, WAVE and the decimal point of the value)");
   }
 }
 
@@ -167,7 +190,8 @@ void PWINL(RunState& s) {
 
   read_title(s);
   to_listings(s, Line() << X(1) << " N A M E" << X(38) << "N A M E" << X(19) << "N A M E");
-  read_lines(s);
+  LineNumbers file_line{};
+  read_lines(s, file_line);
 
   std::array<int, INTEGER_KEYWORDS> ints = integer_defaults();
   std::array<float, REAL_KEYWORDS> reals = real_defaults();
@@ -188,6 +212,8 @@ void PWINL(RunState& s) {
                                       "a value is not a number"};
     input_error(s, std::string("invalid keyword card: ") + why[IER]);
   }
+  const std::string out_of_range = keyword_range_error(ints, reals);
+  if (!out_of_range.empty()) input_error(s, out_of_range);
   const auto K = [&](int n) { return ints[static_cast<std::size_t>(n - 1)]; };
   const auto R = [&](int n) { return reals[static_cast<std::size_t>(n - FIRST_REAL_KEYWORD)]; };
 
@@ -233,9 +259,6 @@ void PWINL(RunState& s) {
     input_error(s, "SELECT=" + std::to_string(s.ISC) + " names no line: give 0 or a line number 1 to " +
                       std::to_string(s.N1));
   }
-  if (!(R(KW_WAVE) > 0.0f)) input_error(s, "WAVE must be a positive wavelength");
-  if (!(s.CEM > 0.0f)) input_error(s, "CEM must be a positive cell edge");
-  if (s.VOL == 0.0f) input_error(s, "VOL must not be 0");
 
   s.IVRA = s.VOL < 0.0f ? 1 : 0;
   if (s.IVRA == 1) {
@@ -263,6 +286,7 @@ void PWINL(RunState& s) {
   s.UL = 4.0f * (c * c);
 
   convert_lines(s, choice);
+  check_line_positions(s, file_line);
 
   int ib_copy = s.IB;
   int iq_copy = s.IQ;

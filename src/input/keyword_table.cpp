@@ -2,8 +2,9 @@
 
 namespace korva {
 
-std::string keyword_table() {
-  static const char* const names[] = {
+namespace {
+
+const char* const kNames[INTEGER_KEYWORDS + REAL_KEYWORDS] = {
       "OH1",  "OK1",      "OL1",     "OS1",     "OH2",     "OK2",     "OL2",   "OS2",   "OH3",
       "OK3",  "OL3",      "OS3",     "KH",      "KK",      "KL",      "KS",    "THH",   "THK",
       "THL",  "THS",      "MERIT",   "NIX",     "LIST",    "OMIT",    "SELECT", "USE",  "IQ",
@@ -11,8 +12,17 @@ std::string keyword_table() {
       "ML3",  "MS1",      "MS2",     "MS3",     "MH4",     "MK4",     "ML4",   "MS4",   "CHOICE",
       "CONTINUE", "MONOGAM", "MONOSET", "MRESONE", "MRESTWO", "VCRIT", "IDIV", "SHORT", "TRIC",
       "D1",   "SSQTL",    "D2",      "CEM",     "VOL",     "WAVE",    "DENS",  "EDENS", "MOLW"};
+
+}  // namespace
+
+std::string keyword_name(int n) {
+  if (n < 1 || n > INTEGER_KEYWORDS + REAL_KEYWORDS) return "?";
+  return kNames[n - 1];
+}
+
+std::string keyword_table() {
   std::string table;
-  for (const char* name : names) {
+  for (const char* name : kNames) {
     table += '*';
     table += name;
   }

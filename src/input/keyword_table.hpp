@@ -21,6 +21,9 @@ enum Keyword : int {
   KW_D1 = 55, KW_SSQTL, KW_D2, KW_CEM, KW_VOL, KW_WAVE, KW_DENS, KW_EDENS, KW_MOLW
 };
 
+// The name of keyword number n (1-based).
+std::string keyword_name(int n);
+
 // The table text: every keyword preceded by "*", then "*." at the end.
 std::string keyword_table();
 

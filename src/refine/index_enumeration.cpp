@@ -63,6 +63,29 @@ float calculated_position(float A11, float A22, float A33, float A13, float A12,
   return q;
 }
 
+long long index_walk_size(int ISYM, int IHM, int IKM, int ILM) {
+  const long long h_signs = (ISYM == 5 || ISYM == 6) ? 2 : 1;
+  const long long k_signs = ISYM == 6 ? 2 : 1;
+  return (h_signs * IHM + 1) * (k_signs * IKM + 1) * (static_cast<long long>(ILM) + 1);
+}
+
+// Guard: a form with a tiny positive diagonal coefficient (a refined form
+// drifting off, or a degenerate trial cell) has index limits at the cap on
+// that axis; with two or three such axes a pass would walk up to 10^8 triples
+// and every cycle of every stored candidate repeats it, which takes minutes.
+// The budget of 10^6 triples is some 200 times the largest walk of a real
+// pattern, so it binds only for forms that are no cell.
+void bound_index_walk(int ISYM, int& IHM, int& IKM, int& ILM) {
+  while (index_walk_size(ISYM, IHM, IKM, ILM) > kIndexWalkBudget) {
+    int largest = IHM;
+    if (IKM > largest) largest = IKM;
+    if (ILM > largest) largest = ILM;
+    if (IHM == largest) IHM = IHM - 1;
+    if (IKM == largest) IKM = IKM - 1;
+    if (ILM == largest) ILM = ILM - 1;
+  }
+}
+
 namespace {
 
 int iabs(int v) { return v < 0 ? -v : v; }

@@ -4,6 +4,23 @@
 
 namespace korva {
 
+// No index limit of the refinement goes beyond this. An axis that needs more
+// layers below sin^2 theta = 1 is longer than 400 half-wavelengths (over
+// 300 A with copper radiation), far beyond any cell the trials can deliver.
+inline constexpr int kIndexLimitCap = 400;
+
+// Largest number of triples one pass of the refinement may walk.
+inline constexpr long long kIndexWalkBudget = 1000000;
+
+// Number of triples the enumeration of a symmetry walks within the limits
+// (counted as the box the limits span, signs included).
+long long index_walk_size(int ISYM, int IHM, int IKM, int ILM);
+
+// Shrinks the largest of the limits, one step at a time (equal limits
+// together), until the walk fits the budget. Limits of real cells, whose walks
+// are thousands of triples, are never touched.
+void bound_index_walk(int ISYM, int& IHM, int& IKM, int& ILM);
+
 // Number of free coefficients of a symmetry (1 cubic ... 6 triclinic).
 int free_parameter_count(int ISYM);
 

@@ -14,11 +14,6 @@ namespace korva {
 
 namespace {
 
-// No index limit goes beyond this: an axis that would need more indices is
-// far longer than any cell the trials can deliver, and the bound keeps every
-// pass finite and every index product within 32 bits.
-constexpr int kIndexLimitCap = 200;
-
 // The coefficient that stands in for a non-positive diagonal coefficient in
 // the limit counts: that of an axis of the largest allowed length CEM. Such
 // a form is no lattice, but its passes must still end.
@@ -101,6 +96,7 @@ void index_limits(RunState& s, float SSQTM) {
       s.ILM = s.IHM;
       break;
   }
+  bound_index_walk(s.ISYM, s.IHM, s.IKM, s.ILM);
 }
 
 void refinement_pass(RunState& s, LeastSquaresWork& w) {

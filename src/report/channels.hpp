@@ -1,6 +1,7 @@
 #pragma once
-// The channels of a run, addressed by their unit numbers: 5 keyboard,
-// 6 screen, 8 input data file, 9 condensed listing, 10 full listing.
+// The channels of a run, addressed by their unit numbers: 0 error stream
+// (warnings), 5 keyboard, 6 screen, 8 input data file, 9 condensed listing,
+// 10 full listing.
 // The program attaches real streams; tests attach string streams. Output to
 // a unit with nothing attached is dropped.
 
@@ -13,6 +14,7 @@ namespace korva {
 
 class Line;
 
+inline constexpr int UNIT_ERRORS = 0;
 inline constexpr int UNIT_KEYBOARD = 5;
 inline constexpr int UNIT_SCREEN = 6;
 inline constexpr int UNIT_INPUT = 8;

@@ -20,16 +20,21 @@
 
 namespace korva {
 
+// The field descriptors have constructors so that I(5, n), F(10, 6, x) and
+// X(3) are plain constructor calls on every C++20 compiler.
 struct I {
+  constexpr I(int w_, int v_) : w(w_), v(v_) {}
   int w;
   int v;
 };
 struct F {
+  constexpr F(int w_, int d_, float v_) : w(w_), d(d_), v(v_) {}
   int w;
   int d;
   float v;
 };
 struct X {
+  constexpr explicit X(int n_) : n(n_) {}
   int n;
 };
 struct A4 {

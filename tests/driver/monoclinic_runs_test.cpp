@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/program.hpp"
 
 namespace korva {
@@ -35,9 +37,12 @@ std::string slurp(const fs::path& p) {
 // Runs tests/data/ID.dat with `extra` put before the END* of its card;
 // `first_lines` > 0 keeps only that many observed lines.
 MonoRun run_with_card(const std::string& id, const std::string& extra, int first_lines = 0) {
-  const fs::path dir = fs::temp_directory_path() / ("korva_mono_" + id + "_" +
-                                                    std::to_string(std::hash<std::string>{}(extra)) +
-                                                    "_" + std::to_string(first_lines));
+  // One directory per process and call: the tests of this file run in
+  // parallel processes under CTest.
+  static int calls = 0;
+  const fs::path dir = fs::temp_directory_path() /
+                       ("korva_mono_" + std::to_string(::getpid()) + "_" + std::to_string(++calls) +
+                        "_" + id);
   fs::create_directories(dir);
   std::istringstream original(slurp(std::string(KORVA_TEST_DATA) + "/" + id + ".dat"));
   std::ostringstream text;

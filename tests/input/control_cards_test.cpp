@@ -127,6 +127,46 @@ TEST(ControlCards, EndOfFileBeforeTerminatorIsFatalAndNamesTheLine) {
   }
 }
 
+TEST(ControlCards, TextBeyondColumn80IsIgnoredWithAWarning) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    int omit;           // OMIT as read
+    std::string warning;  // "" for no warning
+  };
+  const std::string at80 = std::string(73, ' ') + "CHOICE=";  // columns 74-80
+  const Case cases[] = {
+      {"item beyond the edge is lost", std::string(80, ' ') + "OMIT=1,\nEND*\n", 0,
+       "korva90: cards.dat:1: warning: text from column 81 on is ignored (keyword cards are 80 "
+       "columns): \"OMIT=1,\"\n"},
+      {"blanks beyond the edge are no text", "OMIT=1," + std::string(90, ' ') + "\nEND*\n", 1, ""},
+      {"an item that reaches column 80 and goes on on the next card", at80 + "\n3,END*\n", 0, ""},
+      {"the terminator card is checked too", "OMIT=1,END*" + std::string(75, ' ') + "xyz\n", 1,
+       "korva90: cards.dat:1: warning: text from column 87 on is ignored (keyword cards are 80 "
+       "columns): \"xyz\"\n"},
+      {"long text is shortened", "OMIT=1,\n" + std::string(80, ' ') + std::string(30, 'A') + "\nEND*\n",
+       1,
+       "korva90: cards.dat:2: warning: text from column 81 on is ignored (keyword cards are 80 "
+       "columns): \"AAAAAAAAAAAAAAAAAAAA...\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.cards);
+    std::ostringstream errors;
+    Channels io;
+    io.attach_input(UNIT_INPUT, &in, "cards.dat");
+    io.attach_output(UNIT_ERRORS, &errors);
+    std::string table = keyword_table();
+    auto ints = integer_defaults();
+    auto reals = real_defaults();
+    int IER = -1;
+    FFCCR(table, ints, reals, FIRST_REAL_KEYWORD, IER, UNIT_INPUT, io);
+    EXPECT_EQ(IER, CARD_OK);
+    EXPECT_EQ(ints[KW_OMIT - 1], c.omit);
+    EXPECT_EQ(errors.str(), c.warning);
+  }
+}
+
 TEST(ControlCards, AtncsRecognisesDigitsOnly) {
   int K = 7, L = -1;
   ATNCS('5', K, L);

@@ -256,6 +256,13 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
       {problem(kCubic, "CEM=0.,END*"), "problem.dat:15:", "CEM"},
       {problem(kCubic, "WAVE=-1.5,END*"), "problem.dat:15:", "WAVE"},
       {problem(kCubic, "VOL=0.,END*"), "problem.dat:15:", "VOL"},
+      // No sin2(theta) of 1 or more is a line: a d-value typed without its
+      // point, a sin2(theta) of 1, a 1/d^2 beyond the wavelength's reach.
+      {problem({"5.", "4.", "3.", "9", "2."}, "CHOICE=4,END*"), "problem.dat:5:",
+       "observed line 4 gives sin2(theta) = 7.3"},
+      {problem({".010", ".020", ".030", "1.0", ".060"}, "END*"), "problem.dat:5:",
+       "observed line 4 gives sin2(theta) = 1, which is not below 1"},
+      {problem({".1", ".2", ".3", ".4", "2."}, "CHOICE=1,END*"), "problem.dat:6:", "observed line 5"},
       {problem({".010", ".020", ".400", ".500"}, "END*"), "problem.dat:7:", "test lines"},
       {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:", "test lines"},
   };

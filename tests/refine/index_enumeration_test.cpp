@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "refine/least_squares.hpp"
+#include "state/run_state.hpp"
+
 #include <set>
 #include <tuple>
 #include <vector>
@@ -114,6 +119,63 @@ TEST(LeastSquaresEnumeration, PositionsOfEqualMultipliersAreBitIdentical) {
   // Unused coefficients of a symmetry do not enter.
   EXPECT_EQ(calculated_position(0.02f, 0.05f, 9.0f, 9.0f, 9.0f, 9.0f, 2, 1, 1, 2),
             0.02f * 2.0f + 0.05f * 4.0f);
+}
+
+TEST(IndexWalkBound, LeavesRealWalksAndBoundsDegenerateOnes) {
+  struct Case {
+    const char* what;
+    int ISYM, IHM, IKM, ILM;
+    int IHM_after, IKM_after, ILM_after;
+  };
+  const Case cases[] = {
+      {"the largest walk of the samples", 1, 17, 17, 17, 17, 17, 17},
+      {"a triclinic cell of 30 A edges", 6, 40, 40, 40, 40, 40, 40},
+      {"one axis at the cap", 3, 400, 20, 20, 400, 20, 20},
+      {"two monoclinic axes at the cap", 5, 400, 400, 3, 352, 352, 3},
+      {"every cubic axis at the cap", 1, 400, 400, 400, 99, 99, 99},
+      {"every triclinic axis at the cap", 6, 400, 400, 400, 62, 62, 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int IHM = c.IHM, IKM = c.IKM, ILM = c.ILM;
+    bound_index_walk(c.ISYM, IHM, IKM, ILM);
+    EXPECT_EQ(IHM, c.IHM_after);
+    EXPECT_EQ(IKM, c.IKM_after);
+    EXPECT_EQ(ILM, c.ILM_after);
+    EXPECT_LE(index_walk_size(c.ISYM, IHM, IKM, ILM), kIndexWalkBudget);
+  }
+}
+
+TEST(IndexWalkBound, TheCapLeavesLongAxesWholeAndATinyCoefficientWalksBriefly) {
+  auto owner = std::make_unique<RunState>();
+  RunState& s = *owner;
+  s.WAVE = 1.5405981f;
+  s.CEM = 25.0f;
+  // An orthorhombic cell with a = 300 A: 2a/lambda = 389.5 layers fit below
+  // sin2(theta) = 1, all of them inside the cap of 400.
+  s.ISYM = 3;
+  s.A11 = s.WAVE * s.WAVE / (4.0f * 300.0f * 300.0f);
+  s.A22 = 0.02f;
+  s.A33 = 0.03f;
+  index_limits(s, 1.0f);
+  EXPECT_EQ(s.IHM, 389);
+  EXPECT_EQ(s.IKM, 7);
+  EXPECT_EQ(s.ILM, 6);
+  // A triclinic form with tiny positive diagonal terms: every axis reaches
+  // the cap, and the walk is cut to the budget.
+  s.ISYM = 6;
+  s.A11 = s.A22 = s.A33 = 1.0e-9f;
+  index_limits(s, 1.0f);
+  long long triples = 0;
+  int IH = 0, IK = 0, IL = 0, IA = 1;
+  float SSQT = 0.0f;
+  for (;;) {
+    PW50(s.A11, s.A22, s.A33, 0.0f, 0.0f, 0.0f, 6, s.IHM, s.IKM, s.ILM, IH, IK, IL, SSQT, IA);
+    if (IA == 0) break;
+    ++triples;
+  }
+  EXPECT_GT(triples, kIndexWalkBudget / 4);
+  EXPECT_LE(triples, kIndexWalkBudget);
 }
 
 }  // namespace
