@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/card_changes.hpp"
 #include "input/control_cards.hpp"
 #include "input/input_error.hpp"
 #include "input/keyword_table.hpp"
@@ -45,6 +46,7 @@ void read_title(RunState& s) {
 // Reads the observed lines up to the end marker (a value <= 0), echoing each.
 void read_lines(RunState& s) {
   s.N1 = 0;
+  int typed = 0;  // data lines read, the one left out included
   std::string text;
   for (;;) {
     if (!s.io.read_line(s.IIN, text)) {
@@ -63,6 +65,8 @@ void read_lines(RunState& s) {
       s.T1(s.N1 + 1) = *value;  // the end marker stays after the last line
       return;
     }
+    typed = typed + 1;
+    if (s.card_changes != nullptr && typed == s.card_changes->omit_line) continue;
     if (s.N1 == kMaxLines) {
       input_error(s, "more than " + std::to_string(kMaxLines) + " observed lines");
     }
@@ -188,6 +192,7 @@ void PWINL(RunState& s) {
                                       "a value is not a number"};
     input_error(s, std::string("invalid keyword card: ") + why[IER]);
   }
+  if (s.card_changes != nullptr) apply_card_changes(*s.card_changes, ints, reals);
   const auto K = [&](int n) { return ints[static_cast<std::size_t>(n - 1)]; };
   const auto R = [&](int n) { return reals[static_cast<std::size_t>(n - FIRST_REAL_KEYWORD)]; };
 
@@ -217,6 +222,8 @@ void PWINL(RunState& s) {
   const int idiv = K(KW_IDIV);
   s.LIN(9) = K(KW_SHORT);
   s.LIN(8) = K(KW_TRIC) + 1;
+  s.recheck = K(KW_RECHECK);
+  s.jobs = K(KW_JOBS);
   s.D1 = R(KW_D1);
   s.SSQTL = R(KW_SSQTL);
   s.D2 = R(KW_D2);
@@ -236,6 +243,8 @@ void PWINL(RunState& s) {
   if (!(R(KW_WAVE) > 0.0f)) input_error(s, "WAVE must be a positive wavelength");
   if (!(s.CEM > 0.0f)) input_error(s, "CEM must be a positive cell edge");
   if (s.VOL == 0.0f) input_error(s, "VOL must not be 0");
+  if (s.recheck != 0 && s.recheck != 1) input_error(s, "RECHECK must be 0 or 1");
+  if (s.jobs < 0) input_error(s, "JOBS must be 0 (threads from the machine) or a positive count");
 
   s.IVRA = s.VOL < 0.0f ? 1 : 0;
   if (s.IVRA == 1) {
