@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "driver/program.hpp"
 
 namespace korva::recheck_test {
@@ -41,7 +43,7 @@ inline std::string with_cards(std::string text, const std::string& items) {
 // tests apart.
 inline ProgramRun run_text(const std::string& text, const std::string& tag) {
   const fs::path dir = fs::temp_directory_path() /
-                       ("korva_recheck_" + tag + "_" +
+                       ("korva_recheck_" + std::to_string(::getpid()) + "_" + tag + "_" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(dir);
   const std::string input = (dir / "input.dat").string();
