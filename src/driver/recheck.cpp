@@ -39,15 +39,22 @@ namespace {
 
 // Two listed cells are one candidate when their systems agree and their
 // constants agree closely (the same cell refined on another list or found by
-// another run).
+// another run); orthorhombic edges in any order.
 bool same_cell(const RefinedCell& a, const RefinedCell& b) {
   if (a.ISYM != b.ISYM) return false;
   const auto edge = [](float x, float y) { return std::fabs(x - y) <= 0.002f * std::fabs(x); };
   const auto angle = [](float x, float y) { return std::fabs(x - y) <= 0.1f; };
   const CellConstants& p = a.cell;
   const CellConstants& q = b.cell;
-  return edge(p.A, q.A) && edge(p.B, q.B) && edge(p.C, q.C) && angle(p.AL, q.AL) &&
-         angle(p.BE, q.BE) && angle(p.GA, q.GA);
+  if (!(angle(p.AL, q.AL) && angle(p.BE, q.BE) && angle(p.GA, q.GA))) return false;
+  if (edge(p.A, q.A) && edge(p.B, q.B) && edge(p.C, q.C)) return true;
+  if (a.ISYM != 3) return false;
+  const float pa[3] = {p.A, p.B, p.C};
+  const int orders[5][3] = {{0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& o : orders) {
+    if (edge(pa[o[0]], q.A) && edge(pa[o[1]], q.B) && edge(pa[o[2]], q.C)) return true;
+  }
+  return false;
 }
 
 void add_candidate(const RunState& problem, std::vector<Candidate>& pool, int run, int log_index,

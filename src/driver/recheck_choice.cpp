@@ -42,7 +42,10 @@ Choice choose(std::span<const CellFigures> pool) {
     if (eligible(i) && (best < 0 || ranks_above(at(i), at(best)))) best = i;
   }
   for (int i = 0; i < n; ++i) {
-    if (i != best && eligible(i) && at(i).M_rounded == at(best).M_rounded) c.volume_tie = true;
+    if (i != best && eligible(i) && at(i).M_rounded == at(best).M_rounded &&
+        at(i).volume > at(best).volume) {
+      c.volume_tie = true;
+    }
   }
   c.highest = best;
   c.chosen = best;

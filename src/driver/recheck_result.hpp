@@ -63,7 +63,7 @@ struct Choice {
   int chosen = -1;          // index into the pool, -1 = empty pool
   int highest = -1;         // the pick before the derivative check
   bool all_over_u = false;  // every candidate had U > 2, so none was dropped
-  bool volume_tie = false;  // the highest M was shared; the smaller volume won
+  bool volume_tie = false;  // the highest M was shared with a larger cell; the smaller won
   int divisor = 0;          // n of the derivative check, 0 = not applied
 };
 
