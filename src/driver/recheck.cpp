@@ -37,7 +37,7 @@ std::vector<RefinedCell> ProblemWatch::cells() const {
 
 namespace {
 
-// Two listed cells are one candidate when their systems agree and their
+// Guard: two listed cells are one candidate when their systems agree and their
 // constants agree closely (the same cell refined on another list or found by
 // another run); orthorhombic edges in any order.
 bool same_cell(const RefinedCell& a, const RefinedCell& b) {
@@ -77,6 +77,9 @@ void choose_in(RecheckResult& r) {
   figures.reserve(r.pool.size());
   for (const Candidate& c : r.pool) figures.push_back(c.fig);
   r.choice = choose(figures);
+  // Guard: the chosen cell is judged as run 0's cell was, on its own
+  // indexed-line table over the complete line list (for run 0's cell that
+  // table is the one its listing shows).
   if (r.choice.chosen < 0) {
     r.chosen_doubt = doubt_of(false, 0, 0);
     return;
@@ -121,9 +124,10 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   std::vector<RecheckRun> runs = recheck_plan(problem.NDELN1);
   say("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(runs.size()) + " MORE RUNS");
 
-  // Stage two starts at once beside stage one, so that free threads are not
-  // idle; it is stopped, and its runs are dropped, when stage one settles
-  // the answer. What is used depends only on stage one's results.
+  // Guard: stage two starts at once beside stage one, so that free threads
+  // are not idle; it is stopped, and its runs are dropped, when stage one
+  // settles the answer. What is used depends only on stage one's results,
+  // never on how far a stopped run got.
   std::stop_source stage_two;
   const std::string input_name = problem.io.input_name(problem.IIN);
   std::vector<std::function<void()>> jobs;

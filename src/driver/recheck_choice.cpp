@@ -7,7 +7,8 @@ namespace korva {
 namespace {
 
 // a ranks above b: higher M, then the smaller volume; an exact tie keeps the
-// earlier candidate.
+// earlier candidate. Guard: M is compared as rounded for the listing, so a
+// tie is a tie the user can see in the candidate table.
 bool ranks_above(const CellFigures& a, const CellFigures& b) {
   if (a.M_rounded != b.M_rounded) return a.M_rounded > b.M_rounded;
   return a.volume < b.volume;
@@ -15,6 +16,8 @@ bool ranks_above(const CellFigures& a, const CellFigures& b) {
 
 }  // namespace
 
+// Guard: "within 2 % of n" is read as |big - n small| <= 0.02 n small, a
+// relative tolerance of 2 % on the multiple.
 int volume_divisor(float big, float small) {
   if (!(small > 0.0f)) return 0;
   for (int n = 2; n <= kLargestDivisor; ++n) {

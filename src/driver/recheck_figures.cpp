@@ -75,6 +75,9 @@ CellFigures figures_on_complete_list(const RunState& problem, const RefinedCell&
   f.N20 = s.N1 >= kFigureLines ? w.N20 : w.NFI;
 
   // Nearest calculated line of every h k l to each of the first n lines.
+  // Guard: a line counts as indexed by the nearest calculated line of any
+  // h k l, the tolerance chosen by the observed line's side of SSQTL as in
+  // the indexed-line table; eps is the mean distance to that nearest line.
   float nearest[kFigureLines + 1];
   bool seen[kFigureLines + 1] = {};
   for (float& d : nearest) d = 0.0f;

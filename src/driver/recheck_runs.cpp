@@ -37,6 +37,7 @@ std::vector<RecheckRun> recheck_plan(int observed_lines) {
     run.change.merit = kRecheckMerit;
     runs.push_back(run);
   }
+  // Guard: a problem with fewer than eight lines gets one run per line.
   for (int k = 1; k <= kLeftOutLines && k <= observed_lines; ++k) {
     RecheckRun run;
     run.number = static_cast<int>(runs.size()) + 1;
@@ -69,6 +70,8 @@ void execute_run(const std::string& problem_text, const std::string& input_name,
   } catch (const FatalStop& e) {
     run.error = e.what();
   } catch (const std::exception& e) {
+    // Guard: whatever ends one run early ends only that run; a thread of the
+    // pool never lets an exception out.
     run.error = e.what();
   }
   run.full_listing = full.str();

@@ -66,6 +66,8 @@ void read_lines(RunState& s) {
       return;
     }
     typed = typed + 1;
+    // Guard: a line a recheck run leaves out is not echoed either, so the echo
+    // shows the list the run used.
     if (s.card_changes != nullptr && typed == s.card_changes->omit_line) continue;
     if (s.N1 == kMaxLines) {
       input_error(s, "more than " + std::to_string(kMaxLines) + " observed lines");

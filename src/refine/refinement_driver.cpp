@@ -328,6 +328,8 @@ void list_chosen_cell(RunState& s) {
     print_cell_block(s, d);
   }
   list_lines(s, d);
+  // Guard: the reduction follows as it follows an accepted cell, since a
+  // chosen monoclinic or triclinic cell may be in any setting.
   if (s.ISYM >= 5) {
     CellConstants& c = d.cell;
     REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
