@@ -17,6 +17,11 @@ void recheck_run(benchmark::State& state, const char* file, const char* card) {
 void BM_RecheckCdwo4Single(benchmark::State& state) {
   recheck_run(state, "mcm_cdwo4.dat", "MONO=130,");
 }
+// Stage one's two-volume run alone: the recheck cannot end before run 0 and
+// this run have.
+void BM_RecheckCdwo4TwoVolumeRun(benchmark::State& state) {
+  recheck_run(state, "mcm_cdwo4.dat", "MONO=130,VOL=-2000,MERIT=20,");
+}
 void BM_RecheckCdwo4Recheck(benchmark::State& state) {
   recheck_run(state, "mcm_cdwo4.dat", "MONO=130,RECHECK=1,JOBS=4,");
 }
@@ -24,12 +29,17 @@ void BM_RecheckCdwo4Recheck(benchmark::State& state) {
 void BM_RecheckDev011Single(benchmark::State& state) {
   recheck_run(state, "dev_011.dat", "MONO=130,");
 }
+void BM_RecheckDev011TwoVolumeRun(benchmark::State& state) {
+  recheck_run(state, "dev_011.dat", "MONO=130,VOL=-2000,MERIT=20,");
+}
 void BM_RecheckDev011Recheck(benchmark::State& state) {
   recheck_run(state, "dev_011.dat", "MONO=130,RECHECK=1,JOBS=4,");
 }
 BENCHMARK(BM_RecheckCdwo4Single)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecheckCdwo4TwoVolumeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckCdwo4Recheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckDev011Single)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecheckDev011TwoVolumeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckDev011Recheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

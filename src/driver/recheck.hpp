@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/recheck_result.hpp"
 #include "refine/refinement_log.hpp"
