@@ -24,8 +24,8 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 void print_runs(RunState& s, const RecheckResult& r) {
-  to_listings(s, Line() << " RUN CHANGE" << X(23) << "ACCEPTED CELL" << X(12) << "A       B       C"
-                        << X(6) << "AL      BE      GA   VOLUME M(20)  U");
+  to_listings(s, Line() << " RUN CHANGE" << X(22) << "ACCEPTED CELL" << X(6)
+                        << "A       B       C      AL      BE      GA   VOLUME M(20)  U");
   for (const RecheckRun& run : r.runs) {
     Line l;
     l << I(4, run.number) << " " << padded(change_text(run.change), 28);
@@ -49,7 +49,7 @@ void print_runs(RunState& s, const RecheckResult& r) {
 void print_candidates(RunState& s, const RecheckResult& r) {
   to_listings(s, Line() << NL << " CANDIDATES, FIGURES ON THE COMPLETE LINE LIST WITH D1="
                         << F(9, 6, s.D1) << " D2=" << F(9, 6, s.D2) << " (M(20) AS LISTED IN ITS RUN)");
-  to_listings(s, Line() << "  NO RUN SYSTEM" << X(10) << "A       B       C      AL      BE      GA"
+  to_listings(s, Line() << "  NO RUN SYSTEM" << X(13) << "A       B       C      AL      BE      GA"
                         << "    VOLUME M(20)  U   AV.EPS.  N20     M");
   int number = 0;
   for (const Candidate& c : r.pool) {
