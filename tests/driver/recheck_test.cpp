@@ -51,6 +51,24 @@ TEST(Recheck, OffOrNotDoubtfulLeavesTheListingsAsTheyWere) {
   }
 }
 
+TEST(Recheck, BadKeywordValuesAreInputErrors) {
+  struct Case {
+    const char* cards;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"RECHECK=2", "RECHECK must be 0 or 1"},
+      {"RECHECK=-1", "RECHECK must be 0 or 1"},
+      {"JOBS=-2", "JOBS must be 0"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run_text(with_cards(sample_text("dev_001"), c.cards), "bad");
+    EXPECT_EQ(r.rc, 1) << c.cards;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.cards << ": " << r.errors;
+    EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << c.cards;  // one line
+  }
+}
+
 TEST(Recheck, SectionAfterADoubtfulResult) {
   const std::string text = with_cards(sample_text("mcm_cdwo4"), "MONO=130");
   const ProgramRun plain = run_text(text, "plain");
