@@ -1,6 +1,7 @@
 #include "driver/problem_loop.hpp"
 
 #include "driver/outcome_review.hpp"
+#include "driver/recheck.hpp"
 #include "input/input_reader.hpp"
 #include "refine/refinement_driver.hpp"
 #include "report/print.hpp"
@@ -35,10 +36,11 @@ enum class Step { ReadProblem, Trials, Review, Refine, EndOfProblem, Summary, En
 
 }  // namespace
 
-void run_problems(RunState& s) {
+bool run_problem(RunState& s, std::stop_token stop) {
   Step step = Step::ReadProblem;
   int IGOE = 0;
   while (step != Step::End) {
+    if (stop.stop_requested()) return false;
     switch (step) {
       case Step::ReadProblem:  // A
         PWINL(s);
@@ -82,12 +84,21 @@ void run_problems(RunState& s) {
           }
           print_summary(s);
         }
-        step = s.LGO > 0 ? Step::ReadProblem : Step::End;
+        step = Step::End;
         break;
       case Step::End:
         break;
     }
   }
+  return true;
+}
+
+void run_problems(RunState& s) {
+  do {
+    ProblemWatch watch(s);  // the problem's input and refined cells, for a recheck
+    run_problem(s);
+    if (s.recheck == 1) recheck_problem(s, watch);
+  } while (s.LGO > 0);  // another problem follows in the same input file
   GET_USED_CPU_TIME(s.REV(16));
   const float TIME = s.REV(16) - s.REV(15);
   to_listings(s, Line() << " USED CPU-TIME=" << F(10, 2, TIME) << " SEC.");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "input/card_changes.hpp"
 #include "input/control_cards.hpp"
 #include "input/input_error.hpp"
 #include "input/keyword_ranges.hpp"
@@ -51,6 +52,7 @@ using LineNumbers = std::array<int, kMaxLines + 1>;
 // Reads the observed lines up to the end marker (a value <= 0), echoing each.
 void read_lines(RunState& s, LineNumbers& file_line) {
   s.N1 = 0;
+  int typed = 0;  // data lines read, the one left out included
   std::string text;
   for (;;) {
     if (!s.io.read_line(s.IIN, text)) {
@@ -69,6 +71,10 @@ void read_lines(RunState& s, LineNumbers& file_line) {
       s.T1(s.N1 + 1) = *value;  // the end marker stays after the last line
       return;
     }
+    typed = typed + 1;
+    // Guard: a line a recheck run leaves out is not echoed either, so the echo
+    // shows the list the run used.
+    if (s.card_changes != nullptr && typed == s.card_changes->omit_line) continue;
     if (s.N1 == kMaxLines) {
       input_error(s, "more than " + std::to_string(kMaxLines) + " observed lines");
     }
@@ -214,6 +220,7 @@ void PWINL(RunState& s) {
   }
   const std::string out_of_range = keyword_range_error(ints, reals);
   if (!out_of_range.empty()) input_error(s, out_of_range);
+  if (s.card_changes != nullptr) apply_card_changes(*s.card_changes, ints, reals);
   const auto K = [&](int n) { return ints[static_cast<std::size_t>(n - 1)]; };
   const auto R = [&](int n) { return reals[static_cast<std::size_t>(n - FIRST_REAL_KEYWORD)]; };
 
@@ -243,6 +250,8 @@ void PWINL(RunState& s) {
   const int idiv = K(KW_IDIV);
   s.LIN(9) = K(KW_SHORT);
   s.LIN(8) = K(KW_TRIC) + 1;
+  s.recheck = K(KW_RECHECK);
+  s.jobs = K(KW_JOBS);
   s.D1 = R(KW_D1);
   s.SSQTL = R(KW_SSQTL);
   s.D2 = R(KW_D2);

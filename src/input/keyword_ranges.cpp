@@ -41,6 +41,10 @@ constexpr IntegerRange kIntegerRanges[] = {
     // Guard: TRIC is a switch; any other value would start no trial group
     // that ever ends.
     {KW_TRIC, 0, 1},
+    {KW_RECHECK, 0, 1},
+    // JOBS = 0 takes the machine's threads; more threads than a recheck has
+    // runs are never started.
+    {KW_JOBS, 0, 64},
 };
 
 // Guard: real keywords. The tolerances are positive and small in sin^2

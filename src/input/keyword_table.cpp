@@ -11,6 +11,7 @@ const char* const kNames[INTEGER_KEYWORDS + REAL_KEYWORDS] = {
       "MONO", "MH1",      "MK1",     "ML1",     "MH2",     "MK2",     "ML2",   "MH3",   "MK3",
       "ML3",  "MS1",      "MS2",     "MS3",     "MH4",     "MK4",     "ML4",   "MS4",   "CHOICE",
       "CONTINUE", "MONOGAM", "MONOSET", "MRESONE", "MRESTWO", "VCRIT", "IDIV", "SHORT", "TRIC",
+      "RECHECK", "JOBS",
       "D1",   "SSQTL",    "D2",      "CEM",     "VOL",     "WAVE",    "DENS",  "EDENS", "MOLW"};
 
 }  // namespace
@@ -37,7 +38,8 @@ std::array<int, INTEGER_KEYWORDS> integer_defaults() {
           2, 2, 2, 2, 2, 2, 2, 2, 2,             // MH1..ML3
           2, 3, 3,                               // MS1..MS3
           2, 2, 2, 4,                            // MH4..MS4
-          0, 0, 1, 0, 0, 0, 0, 1, 1, 0};         // CHOICE..TRIC
+          0, 0, 1, 0, 0, 0, 0, 1, 1, 0,          // CHOICE..TRIC
+          0, 0};                                 // RECHECK, JOBS (0: from the machine)
 }
 
 std::array<float, REAL_KEYWORDS> real_defaults() {

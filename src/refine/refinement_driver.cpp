@@ -313,4 +313,27 @@ void TREOD(RunState& s) {
   }
 }
 
+void list_chosen_cell(RunState& s) {
+  DriverState d;
+  d.ISTAY = 1;
+  d.IPRINT = 1;
+  d.NDISP = s.LIN(11);
+  d.NUIT = s.LIN(12);
+  s.INR = 3;
+  refine_form(s, d.w, d.cell, d.IPRINT, d.ISTAY);
+  if (d.w.IOK == 0) return;  // no admissible triclinic cell: nothing to list
+  if (d.w.NEKV == 0) {
+    print_not_refined_cell(s, d);
+  } else {
+    print_cell_block(s, d);
+  }
+  list_lines(s, d);
+  // Guard: the reduction follows as it follows an accepted cell, since a
+  // chosen monoclinic or triclinic cell may be in any setting.
+  if (s.ISYM >= 5) {
+    CellConstants& c = d.cell;
+    REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
+  }
+}
+
 }  // namespace korva

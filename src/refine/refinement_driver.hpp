@@ -9,4 +9,12 @@ namespace korva {
 // accepted (IQU = 1 as well; the complete line list then stays in T1).
 void TREOD(RunState& s);
 
+// Refines the form A11..A23 (ISYM) from its coefficients on the lines in T1
+// and prints the cycles, the cell with its standard deviations and the
+// indexed-line table to both listings, as an accepted cell is shown in the
+// condensed listing; a monoclinic or triclinic cell is reduced as well. The
+// cell is not judged and no verdict is set (used for the cell a recheck
+// chose).
+void list_chosen_cell(RunState& s);
+
 }  // namespace korva

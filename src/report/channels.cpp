@@ -36,10 +36,18 @@ bool Channels::read_line(int unit, std::string& text) {
   if (!std::getline(*in_[unit], text)) return false;
   if (!text.empty() && text.back() == '\r') text.pop_back();  // files from DOS
   ++in_line_[unit];
+  if (in_record_[unit] != nullptr) {
+    *in_record_[unit] += text;
+    *in_record_[unit] += '\n';
+  }
   return true;
 }
 
 int Channels::line_number(int unit) const { return valid(unit, kUnits) ? in_line_[unit] : 0; }
+
+void Channels::record_input(int unit, std::string* sink) {
+  if (valid(unit, kUnits)) in_record_[unit] = sink;
+}
 
 const std::string& Channels::input_name(int unit) const {
   static const std::string none;

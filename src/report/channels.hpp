@@ -37,6 +37,9 @@ class Channels {
   int line_number(int unit) const;
   // Name under which an input unit was attached (the file name).
   const std::string& input_name(int unit) const;
+  // Every line read from the input unit from now on is appended to `sink`
+  // (with a line end); nullptr stops the record.
+  void record_input(int unit, std::string* sink);
 
  private:
   static constexpr int kUnits = 11;
@@ -44,6 +47,7 @@ class Channels {
   std::istream* in_[kUnits] = {};
   std::string in_name_[kUnits];
   int in_line_[kUnits] = {};
+  std::string* in_record_[kUnits] = {};
 };
 
 }  // namespace korva

@@ -134,12 +134,17 @@ struct TRAN {
 };
 
 struct RefinementLog;
+struct CardChanges;
 
 // Everything one run owns: the five records and the channels they print to.
-// A caller that wants the refined cells as data attaches its own log.
+// A caller that wants the refined cells as data attaches its own log; a
+// recheck run attaches the changes to its problem's cards.
 struct RunState : COMMQQ, TRANSP, REMIND, RED, TRAN {
   Channels io;
   RefinementLog* refinement_log = nullptr;
+  const CardChanges* card_changes = nullptr;
+  int recheck = 0;  // RECHECK: 1 = a doubtful result is checked by further runs
+  int jobs = 0;     // JOBS: threads of those runs, 0 = from the machine
 };
 
 }  // namespace korva

@@ -1,0 +1,57 @@
+#pragma once
+// The recheck of a doubtful result (RECHECK=1): the problem is run again
+// with changed cards or with one line left out, each run from a fresh run
+// state and on a pool of threads, and the best of the cells found is chosen
+// on the complete line list.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/recheck_result.hpp"
+#include "refine/refinement_log.hpp"
+#include "state/run_state.hpp"
+
+namespace korva {
+
+// Watches one problem of the main run: records the input lines the problem
+// reads and gives it a log of its refined cells (the caller's own log when
+// one is attached). Create it before the problem is read.
+class ProblemWatch {
+ public:
+  explicit ProblemWatch(RunState& s);
+  ~ProblemWatch();
+  ProblemWatch(const ProblemWatch&) = delete;
+  ProblemWatch& operator=(const ProblemWatch&) = delete;
+
+  const std::string& text() const { return text_; }
+  // The problem's own refined cells (a caller's log may hold earlier ones).
+  std::vector<RefinedCell> cells() const;
+
+ private:
+  RunState& s_;
+  std::string text_;
+  RefinementLog own_;
+  bool attached_ = false;
+  std::size_t first_ = 0;
+};
+
+// Progress lines of a recheck ("which run is going"); called from several
+// threads, one call at a time.
+using RecheckProgress = std::function<void(const std::string&)>;
+
+// Threads of a recheck's runs: JOBS when given, else the hardware threads,
+// at most this many.
+inline constexpr int kDefaultThreadCap = 8;
+
+// The recheck as data. `problem` is the state of the problem as given after
+// its run; `cells` its refined cells, `text` its input. When the result is
+// not doubtful, nothing is run and the result says so (run0.why = None).
+RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
+                      const std::string& text, int threads, const RecheckProgress& progress);
+
+// The end of a problem with RECHECK=1: the recheck, its screen lines and its
+// section in both listings.
+void recheck_problem(RunState& s, const ProblemWatch& watch);
+
+}  // namespace korva

@@ -1,0 +1,27 @@
+#pragma once
+// Figures of a candidate cell recomputed on the problem's complete line list
+// with the user's tolerances, whatever run the cell came from.
+
+#include <memory>
+
+#include "driver/recheck_result.hpp"
+#include "state/run_state.hpp"
+
+namespace korva {
+
+// A copy of the problem's run state with the complete line list (before the
+// screening) in T1 and the cell's form in A11..A23, ISYM. Only the full and
+// condensed listings stay attached.
+std::unique_ptr<RunState> reference_state(const RunState& problem, const RefinedCell& cell);
+
+// U, eps, N20, M over the first 20 observed lines (all lines when there are
+// fewer), the volume, and the M(20) and first unindexed line of the cell's
+// indexed-line table on the complete list.
+CellFigures figures_on_complete_list(const RunState& problem, const RefinedCell& cell);
+
+// M = sin^2 theta of the last line counted / (2 eps N20), and M rounded as
+// the listing rounds (0 without indexed or calculated lines; an exact fit
+// gets the figure cap).
+void merit_from(float sq, float eps, int N20, int indexed, float& M, int& M_rounded);
+
+}  // namespace korva

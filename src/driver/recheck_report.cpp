@@ -1,0 +1,152 @@
+#include "driver/recheck_report.hpp"
+
+#include <sstream>
+
+#include "driver/recheck_choice.hpp"
+#include "driver/recheck_figures.hpp"
+#include "driver/recheck_runs.hpp"
+#include "refine/refinement_driver.hpp"
+#include "report/print.hpp"
+
+namespace korva {
+
+namespace {
+
+// The cell constants as one field group: a, b, c, alpha, beta, gamma.
+Line& cell_fields(Line& l, const CellConstants& c) {
+  return l << F(8, 3, c.A) << F(8, 3, c.B) << F(8, 3, c.C) << F(8, 3, c.AL) << F(8, 3, c.BE)
+           << F(8, 3, c.GA);
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+void print_runs(RunState& s, const RecheckResult& r) {
+  to_listings(s, Line() << " RUN CHANGE" << X(22) << "ACCEPTED CELL" << X(6)
+                        << "A       B       C      AL      BE      GA   VOLUME M(20)  U");
+  for (const RecheckRun& run : r.runs) {
+    Line l;
+    l << I(4, run.number) << " " << padded(change_text(run.change), 28);
+    if (!run.error.empty()) {
+      l << "ENDED: " << run.error;
+    } else if (run.accepted < 0) {
+      l << "NO CELL ACCEPTED";
+    } else {
+      const RefinedCell& cell = run.log.cells[static_cast<std::size_t>(run.accepted)];
+      l << padded(system_name(cell.ISYM), 12);
+      cell_fields(l, cell.cell) << F(9, 2, cell.cell.VOLM) << I(6, cell.M20)
+                                << I(3, run.accepted_figures.U);
+    }
+    to_listings(s, l);
+  }
+  if (!r.stage2) {
+    to_listings(s, Line() << " STAGE 2 NOT NEEDED: THE CELL CHOSEN AFTER STAGE 1 IS NOT DOUBTFUL");
+  }
+}
+
+void print_candidates(RunState& s, const RecheckResult& r) {
+  to_listings(s, Line() << NL << " CANDIDATES, FIGURES ON THE COMPLETE LINE LIST WITH D1="
+                        << F(9, 6, s.D1) << " D2=" << F(9, 6, s.D2) << " (M(20) AS LISTED IN ITS RUN)");
+  to_listings(s, Line() << "  NO RUN SYSTEM" << X(13) << "A       B       C      AL      BE      GA"
+                        << "    VOLUME M(20)  U   AV.EPS.  N20     M");
+  int number = 0;
+  for (const Candidate& c : r.pool) {
+    number = number + 1;
+    Line l;
+    l << I(4, number) << I(4, c.run) << " " << padded(system_name(c.cell.ISYM), 12);
+    cell_fields(l, c.cell.cell) << F(10, 2, c.fig.volume) << I(6, c.cell.M20) << I(3, c.fig.U)
+                                << F(10, 7, c.fig.eps) << I(5, c.fig.N20) << I(6, c.fig.M_rounded);
+    to_listings(s, l);
+  }
+}
+
+void print_choice(RunState& s, const RecheckResult& r) {
+  const Choice& ch = r.choice;
+  if (ch.chosen < 0) {
+    to_listings(s, Line() << NL << " NO CANDIDATE: NO RUN LISTED A REFINED CELL WITH M(20) OF"
+                          << I(3, kRecheckMerit) << " OR MORE");
+    return;
+  }
+  const Candidate& c = r.pool[static_cast<std::size_t>(ch.chosen)];
+  Line l;
+  l << NL << " CHOSEN: CANDIDATE" << I(3, ch.chosen + 1) << " FROM RUN" << I(3, c.run) << ", ";
+  if (r.pool.size() == 1) {
+    l << "THE ONLY CANDIDATE";
+  } else {
+    if (ch.all_over_u) l << "EVERY CANDIDATE HAS U > 2, ";
+    if (ch.divisor > 0) {
+      l << "VOLUME 1/" << I(2, ch.divisor) << " OF CANDIDATE" << I(3, ch.highest + 1)
+        << " (HIGHEST M) WITH NO MORE UNINDEXED LINES";
+    } else if (ch.volume_tie) {
+      l << "HIGHEST M, THE SMALLER VOLUME OF A TIE";
+    } else {
+      l << "HIGHEST M";
+    }
+  }
+  if (r.chosen_doubt.doubtful()) l << "; STILL DOUBTFUL";
+  to_listings(s, l);
+}
+
+void print_chosen_cell(RunState& s, const RecheckResult& r) {
+  if (r.choice.chosen < 0) return;
+  const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
+  to_listings(s, Line() << NL << " THE CHOSEN CELL, REFINED ON THE COMPLETE LINE LIST");
+  auto state = reference_state(s, c.cell);
+  list_chosen_cell(*state);
+}
+
+void print_run_listings(RunState& s, const RecheckResult& r) {
+  for (const RecheckRun& run : r.runs) {
+    to_full(s, Line() << NL << " ***** RECHECK RUN" << I(3, run.number) << ": "
+                      << change_text(run.change) << " *****");
+    std::istringstream lines(run.full_listing);
+    std::string text;
+    while (std::getline(lines, text)) to_full(s, Line() << text);
+  }
+}
+
+}  // namespace
+
+std::string change_text(const CardChanges& c) {
+  if (c.omit_line > 0) return (Line() << "LINE" << I(3, c.omit_line) << " LEFT OUT").str();
+  std::string t;
+  if (c.two_volume) t += "VOL=-|VOL|, ";
+  if (c.double_tolerances) t += "D1 AND D2 DOUBLED, ";
+  if (c.merit > 0) t += (Line() << "MERIT=" << I(2, c.merit)).str();
+  return t;
+}
+
+std::string doubt_text(const DoubtVerdict& v) {
+  switch (v.why) {
+    case Doubt::NothingAccepted:
+      return "NO CELL WAS ACCEPTED";
+    case Doubt::LowMerit:
+      return (Line() << "M(20) OF THE ACCEPTED CELL" << I(5, v.M20) << " < 30").str();
+    case Doubt::LineUnindexed:
+      return (Line() << "LINE" << I(3, v.line) << " UNINDEXED BY THE ACCEPTED CELL").str();
+    case Doubt::None:
+      break;
+  }
+  return "NOT DOUBTFUL";
+}
+
+const char* system_name(int ISYM) {
+  static const char* const names[] = {"?",           "CUBIC",      "TETRAGONAL", "ORTHORHOMBIC",
+                                      "HEXAGONAL",   "MONOCLINIC", "TRICLINIC"};
+  return ISYM >= 1 && ISYM <= 6 ? names[ISYM] : names[0];
+}
+
+void print_recheck_section(RunState& problem, const RecheckResult& r) {
+  RunState& s = problem;
+  to_listings(s, Line() << NL << " ***** RECHECK: " << doubt_text(r.run0) << " *****" << NL);
+  print_runs(s, r);
+  print_candidates(s, r);
+  print_choice(s, r);
+  print_chosen_cell(s, r);
+  print_run_listings(s, r);
+  to_listings(s, Line() << NL << " ***** END OF RECHECK *****" << NL);
+}
+
+}  // namespace korva

@@ -1,0 +1,22 @@
+#pragma once
+// Changes a caller makes to a problem while it is read: one observed line
+// left out of the list and a few keyword values replaced. The input reader
+// applies them after the cards are read, so the parameter header and every
+// limit derived from the cards show the changed values.
+
+#include <span>
+
+namespace korva {
+
+struct CardChanges {
+  int omit_line = 0;               // observed line (numbered as typed) left out; 0 = none
+  bool two_volume = false;         // VOL = -|VOL|
+  bool double_tolerances = false;  // D1 and D2 doubled
+  int merit = 0;                   // > 0: MERIT set to this value
+};
+
+// Applies the keyword changes to the values the cards gave. A changed run
+// is one run of a recheck and never starts a recheck of its own (RECHECK=0).
+void apply_card_changes(const CardChanges& c, std::span<int> ints, std::span<float> reals);
+
+}  // namespace korva
