@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "input/input_error.hpp"
@@ -101,6 +102,12 @@ std::string shown(float v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+
+std::string wave_text(float wave) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(wave));
+  return buf;
 }
 
 }  // namespace
@@ -220,7 +227,7 @@ void prepare_peaks(PeakList& list, const std::string& name, PeakUnit unit, float
         if (!((wave * wave / 4.0f) / (d * d) < 1.0f)) {
           fail(name, p.line,
                what + value + " is outside the physical range: sin2(theta) reaches 1 at the wavelength " +
-                   shown(wave) + " A");
+                   wave_text(wave) + " A");
         }
         break;
       }
