@@ -35,6 +35,7 @@ void start_second_monoclinic_pass(RunState& s) {
 // The parameters the input reader set, for the caller's log.
 void log_parameters(RunState& s) {
   if (s.refinement_log == nullptr || s.refinement_log->problems.empty()) return;
+  s.refinement_log->problems.back().parameters_read = true;
   ProblemParameters& p = s.refinement_log->problems.back().parameters;
   p.MERIT = s.IMER;
   p.NIX = s.INIX;

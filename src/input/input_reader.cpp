@@ -41,7 +41,7 @@ void read_title(RunState& s) {
     throw FatalStop(s.io.input_name(s.IIN) + ":" + std::to_string(s.io.line_number(s.IIN) + 1) +
                     ": end of file where the title line of a problem was expected");
   }
-  if (s.refinement_log != nullptr) s.refinement_log->problems.push_back(ProblemRecord{title, {}, false});
+  if (s.refinement_log != nullptr) s.refinement_log->problems.push_back(ProblemRecord{title, {}, false, false});
 }
 
 // Reads the observed lines up to the end marker (a value <= 0), echoing each.

@@ -57,6 +57,7 @@ struct ProblemParameters {
 struct ProblemRecord {
   std::string title;
   ProblemParameters parameters;
+  bool parameters_read = false;  // false: the input reader stopped before it set them
   bool stopped = false;  // the refinement ended the problem (an accepted cell, or a halt)
 };
 

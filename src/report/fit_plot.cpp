@@ -106,7 +106,7 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   }
   const RefinedCell& c = *r.best;
   const bool accepted = r.accepted != nullptr;
-  svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) + "\" y=\"46\" font-size=\"14\" fill=\"" +
+  svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) + "\" y=\"46\" font-size=\"13\" fill=\"" +
          (accepted ? "#1a7f37" : kUnindexedColour) + "\">" +
          (accepted ? "ACCEPTED CELL: " : "NOT ACCEPTED \u2014 best refined cell: ") + escaped(cell_text(c)) +
          "</text>\n";

@@ -168,7 +168,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     if (r.problem == nullptr && r.cells.empty()) continue;
     json p;
     p["title"] = r.problem != nullptr ? r.problem->title : "";
-    p["parameters"] = r.problem != nullptr ? parameters_json(r.problem->parameters) : json(nullptr);
+    p["parameters"] = r.problem != nullptr && r.problem->parameters_read ? parameters_json(r.problem->parameters) : json(nullptr);
     const bool last = k + 1 == results.size();
     const bool broken = last && !source.error.empty() && r.accepted == nullptr;
     p["outcome"] = {{"accepted", r.accepted != nullptr},

@@ -4,7 +4,11 @@ namespace korva {
 
 namespace {
 
-bool better(const RefinedCell& a, const RefinedCell& b) {
+// A cell within the unindexed-line limit beats one outside it; then the
+// higher M(20), then fewer unindexed lines.
+bool better(const RefinedCell& a, const RefinedCell& b, int nix) {
+  const bool a_in = a.NOIND <= nix, b_in = b.NOIND <= nix;
+  if (a_in != b_in) return a_in;
   if (a.M20 != b.M20) return a.M20 > b.M20;
   return a.NOIND < b.NOIND;
 }
@@ -20,7 +24,8 @@ std::vector<ProblemResults> results_by_problem(const RefinementLog& log) {
     ProblemResults& r = out[k];
     r.cells.push_back(&c);
     if (c.accepted && r.accepted == nullptr) r.accepted = &c;
-    if (r.best == nullptr || better(c, *r.best)) r.best = &c;
+    const int nix = r.problem != nullptr ? r.problem->parameters.NIX : 0;
+    if (r.best == nullptr || better(c, *r.best, nix)) r.best = &c;
   }
   for (ProblemResults& r : out) {
     if (r.accepted != nullptr) r.best = r.accepted;

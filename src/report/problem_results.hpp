@@ -14,8 +14,10 @@ struct ProblemResults {
   const ProblemRecord* problem = nullptr;  // null for a log without problem records
   std::vector<const RefinedCell*> cells;   // in the order refined
   const RefinedCell* accepted = nullptr;
-  // The accepted cell, else the listed cell with the highest M(20) (fewer
-  // unindexed lines, then the earlier one, on a tie); null without cells.
+  // The accepted cell, else the listed cell with the highest M(20) among
+  // those within the NIX limit of unindexed lines (all cells when none is;
+  // fewer unindexed lines, then the earlier one, on a tie); null without
+  // cells.
   const RefinedCell* best = nullptr;
 };
 
