@@ -178,11 +178,18 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
     double h = 1.0;
     if (!source.intensity.empty() && max_intensity > 0.0f) {
       const auto it = source.intensity.find(trimmed(l.tag));
-      h = it != source.intensity.end() ? std::max(0.0f, it->second) / max_intensity : 1.0f;
+      h = it != source.intensity.end() ? static_cast<double>(std::max(0.0f, it->second) / max_intensity) : 1.0;
     }
-    const double x = ax.x(l.tth_obs);
+    h = std::max(h, 0.02);  // a weak line stays visible
+    const double x = ax.x(static_cast<double>(l.tth_obs));
     const double y = kStickBase - (kStickBase - kStickTop - 10.0) * h;
     const bool indexed = l.kind == ListedLine::Kind::Indexed;
+    if (!indexed) {
+      // Marked over the whole height, so that a weak unindexed line is seen.
+      svg += "<line class=\"unindexed-mark\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase) + "\" x2=\"" +
+             num(x) + "\" y2=\"" + num(kStickTop + 4.0) + "\" stroke=\"" + kUnindexedColour +
+             "\" stroke-width=\"1\" stroke-dasharray=\"3 3\" opacity=\"0.7\"/>\n";
+    }
     svg += std::string("<line class=\"") + (indexed ? "observed" : "unindexed") + "\" x1=\"" + num(x) +
            "\" y1=\"" + num(kStickBase) + "\" x2=\"" + num(x) + "\" y2=\"" + num(y) + "\" stroke=\"" +
            (indexed ? kIndexedColour : kUnindexedColour) + "\" stroke-width=\"2\"><title>" +
@@ -190,7 +197,7 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   }
   for (const ListedLine& l : c.listing.rows) {
     if (l.kind == ListedLine::Kind::Unindexed) continue;
-    const double x = ax.x(l.tth_calc);
+    const double x = ax.x(static_cast<double>(l.tth_calc));
     svg += "<line class=\"calculated\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase + 4.0) + "\" x2=\"" +
            num(x) + "\" y2=\"" + num(kStickBase + kTickBand - 4.0) + "\" stroke=\"" + kCalculatedColour +
            "\" stroke-width=\"1.5\"><title>" +
@@ -219,7 +226,7 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
          ") rotate(-90)\" font-size=\"12\" text-anchor=\"middle\">\u03942\u03b8 obs\u2212calc (\u00b0)</text>\n";
   for (const ListedLine& l : c.listing.rows) {
     if (l.kind != ListedLine::Kind::Indexed) continue;
-    svg += "<circle class=\"delta\" cx=\"" + num(ax.x(l.tth_obs)) + "\" cy=\"" + num(dy(l.delta_2th)) +
+    svg += "<circle class=\"delta\" cx=\"" + num(ax.x(static_cast<double>(l.tth_obs))) + "\" cy=\"" + num(dy(static_cast<double>(l.delta_2th))) +
            "\" r=\"3\" fill=\"" + kIndexedColour + "\"><title>" +
            escaped(std::to_string(l.H) + " " + std::to_string(l.K) + " " + std::to_string(l.L) +
                    ": \u03942\u03b8=" + fnum(l.delta_2th, 4)) +
