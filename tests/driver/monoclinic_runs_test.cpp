@@ -32,10 +32,17 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
+// Guard: tests run as parallel processes; a scratch directory named for the
+// running test as well keeps two tests on the same sample apart.
+std::string test_name() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("none");
+}
+
 // Runs tests/data/ID.dat with `extra` put before the END* of its card;
 // `first_lines` > 0 keeps only that many observed lines.
 MonoRun run_with_card(const std::string& id, const std::string& extra, int first_lines = 0) {
-  const fs::path dir = fs::temp_directory_path() / ("korva_mono_" + id + "_" +
+  const fs::path dir = fs::temp_directory_path() / ("korva_mono_" + test_name() + "_" + id + "_" +
                                                     std::to_string(std::hash<std::string>{}(extra)) +
                                                     "_" + std::to_string(first_lines));
   fs::create_directories(dir);
