@@ -98,7 +98,7 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   j["unindexed_in_test"] = c.NOIND;
   j["unindexed"] = c.listing.unindexed;
   j["observed_lines"] = c.listing.observed_lines;
-  j["calculated_lines"] = c.listing.calculated_lines;
+  j["listed_calc_lines"] = c.listing.calculated_lines;
   json blocks = json::array();
   for (const MeritBlock& b : c.listing.blocks) blocks.push_back(block_json(b));
   j["figures"] = blocks;
