@@ -40,21 +40,30 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// Fields of a line: split at commas and semicolons when it has any (empty
-// fields are kept, so the columns of a spreadsheet export stay in place),
-// else at runs of blanks and tabs.
+// Fields of a line: split at semicolons when it has any, else at commas
+// when it has any (empty fields are kept, so the columns of a spreadsheet
+// export stay in place), else at runs of blanks and tabs.
 std::vector<std::string> fields_of(const std::string& text) {
   std::vector<std::string> fields;
-  if (text.find_first_of(",;") != std::string::npos) {
+  const char sep = text.find(';') != std::string::npos ? ';' : text.find(',') != std::string::npos ? ',' : ' ';
+  if (sep != ' ') {
     std::size_t start = 0;
     for (;;) {
-      const auto end = text.find_first_of(",;", start);
+      const auto end = text.find(sep, start);
       fields.push_back(trimmed(std::string_view(text).substr(start, end - start)));
       if (end == std::string::npos) break;
       start = end + 1;
     }
     // A separator at the end of the line closes the last field.
     if (!fields.empty() && fields.back().empty()) fields.pop_back();
+    if (sep == ';') {
+      // Guard: a list separated by semicolons may write decimal commas.
+      for (std::string& f : fields) {
+        if (f.find('.') == std::string::npos && f.find(',') == f.rfind(',') && f.find(',') != std::string::npos) {
+          f[f.find(',')] = '.';
+        }
+      }
+    }
     return fields;
   }
   std::size_t pos = 0;
@@ -132,6 +141,7 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
   int line = 0;
   bool header_seen = false;
   int header_intensity = 0;
+  int header_fields = 0;
   int widest = 0, narrowest = 1 << 30;
   struct Row {
     std::vector<std::string> fields;
@@ -141,6 +151,8 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
   while (std::getline(in, text)) {
     ++line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    // Guard: a byte-order mark before the first line is not part of it.
+    if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const std::string t = trimmed(text);
     if (t.empty() || t[0] == '#' || t[0] == '!' || t[0] == ';') continue;
     std::vector<std::string> fields = fields_of(t);
@@ -149,6 +161,7 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
     if (!any_number && rows.empty() && !header_seen) {
       header_seen = true;
       header_intensity = intensity_column_of_header(fields, options.column);
+      header_fields = static_cast<int>(fields.size());
       continue;
     }
     const int n = static_cast<int>(fields.size());
@@ -166,7 +179,8 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
 
   int icol = options.intensity_column;
   if (icol < 0) {
-    icol = header_intensity;
+    // A header names the columns only when it has as many as every data line.
+    icol = header_fields == widest && header_fields == narrowest ? header_intensity : 0;
     if (icol == 0 && widest == 2 && narrowest == 2 && options.column == 1) icol = 2;
   }
   list.intensity_column = icol;

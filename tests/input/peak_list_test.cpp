@@ -52,6 +52,11 @@ TEST(PeakList, ShapesOfAList) {
        {2, PeakUnit::TwoTheta, -1}, {2, 3, 4}, 3},
       {"empty CSV field keeps the columns in place", "16.7043,,100\n20.5342,,50\n26.3107,4,7\n",
        {1, PeakUnit::TwoTheta, 3}, {1, 2, 3}, 3},
+      {"semicolons with decimal commas", "2theta;I\n16,7043;100\n20,5342;50\n26,3107;7\n", {}, {2, 3, 4}, 2},
+      {"byte-order mark before a data line", "\xEF\xBB\xBF" "16.7043 1\n20.5342 50\n26.3107 7\n", {}, {1, 2, 3}, 2},
+      {"header of more words than columns names none", "Pos [deg 2Th] Height\n16.7043 5.3 100\n20.5342 4.3 50\n"
+                                                      "26.3107 3.4 7\n",
+       {}, {2, 3, 4}, 0},
       {"intensity column switched off", "16.7043 100\n20.5342 50\n26.3107 7\n",
        {1, PeakUnit::TwoTheta, 0}, {1, 2, 3}, 0},
   };
@@ -79,6 +84,7 @@ TEST(PeakList, MalformedListsNameTheLine) {
   };
   const std::vector<Case> cases = {
       {"a word among the numbers", "16.7\n20.5x\n", {}, "p.xy:2: column 1 is not a number: \"20.5x\""},
+      {"decimal commas and blanks", "16,7 100\n", {}, "p.xy:1: the intensity in column 2 is not a number: \"7 100\""},
       {"a second header", "2theta\n16.7\nI\n", {}, "p.xy:3: column 1 is not a number: \"I\""},
       {"too few columns", "1 16.7\n2\n", {2, PeakUnit::TwoTheta, -1}, "p.xy:2: the line has 1 column, the position is in column 2"},
       {"empty position field", "16.7,100\n,50\n", {}, "p.xy:2: column 1 is not a number: \"\""},
