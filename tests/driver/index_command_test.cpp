@@ -255,3 +255,35 @@ TEST_F(IndexCommand, MoreThan99LinesKeepTheFirst99ByPosition) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+// The bundled peak lists of the README's quick start.
+TEST_F(IndexCommand, BundledPeakListsIndex) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> options;
+    const char* system;
+    float a;
+  };
+  const Case cases[] = {
+      {"y2o3_peaks.csv", {"--wave", "1.54056"}, "cubic", 10.60f},
+      {"monoclinic_peaks.xy", {}, "monoclinic", 8.66f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<std::string> args = {"index", std::string(KORVA_EXAMPLES) + "/" + c.list, "-o", file("out"),
+                                     "--json", file("out.json")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    const json p = json::parse(slurp(file("out.json")))["problems"][0];
+    ASSERT_TRUE(p["outcome"]["accepted"].get<bool>());
+    EXPECT_EQ(p["accepted_cell"]["system"], c.system);
+    EXPECT_NEAR(p["accepted_cell"]["cell"]["a"].get<double>(), c.a, 0.01);
+    EXPECT_GT(json::parse(slurp(file("out.json")))["peak_list"]["intensity_column"].get<int>(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace korva
