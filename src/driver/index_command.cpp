@@ -66,12 +66,14 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   const float wave = o.wave ? *o.wave : card_wave ? *card_wave : kDefaultWave;
 
   // The peak list.
-  if (std::filesystem::is_directory(o.peaks)) return failure(errors, "cannot open the peak list \"" + o.peaks + "\": it is a directory");
+  if (std::filesystem::is_directory(o.peaks))
+    return failure(errors, "cannot open the peak list \"" + o.peaks + "\": it is a directory");
   errno = 0;
   std::ifstream peak_file(o.peaks);
   if (!peak_file.is_open()) {
-    return failure(errors, "cannot open the peak list \"" + o.peaks + "\"" +
-                               (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    return failure(errors,
+                   "cannot open the peak list \"" + o.peaks + "\"" +
+                       (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   }
   PeakList list;
   int lines_read = 0;
@@ -99,13 +101,14 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     if (outputs[i].name.empty()) continue;
     if (same_path(outputs[i].name, o.peaks)) {
-      return failure(errors, std::string("refusing to write the ") + outputs[i].what + " over the peak list \"" +
-                                 o.peaks + "\"");
+      return failure(errors, std::string("refusing to write the ") + outputs[i].what +
+                                 " over the peak list \"" + o.peaks + "\"");
     }
     for (std::size_t k = 0; k < i; ++k) {
       if (!outputs[k].name.empty() && same_path(outputs[i].name, outputs[k].name)) {
-        return failure(errors, std::string("the ") + outputs[k].what + " and the " + outputs[i].what +
-                                   " would be the same file \"" + outputs[i].name + "\"");
+        return failure(errors, std::string("the ") + outputs[k].what + " and the " +
+                                   outputs[i].what + " would be the same file \"" +
+                                   outputs[i].name + "\"");
       }
     }
   }
@@ -117,7 +120,8 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   for (const Peak& p : list.peaks) {
     const float v = o.list.unit == PeakUnit::Q ? kTwoPi / p.position : p.position;
     if (input_value_field(v).empty()) {
-      return failure(errors, o.peaks + ":" + std::to_string(p.line) + ": the value cannot be written in 16 columns");
+      return failure(errors, o.peaks + ":" + std::to_string(p.line) +
+                                 ": the value cannot be written in 16 columns");
     }
     lines.push_back({v, tag_of(p.line)});
   }
@@ -141,14 +145,16 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   errno = 0;
   std::ofstream full(full_name, std::ios::out | std::ios::trunc);
   if (!full.is_open()) {
-    return failure(errors, "cannot open full listing \"" + full_name + "\"" +
-                               (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    return failure(errors,
+                   "cannot open full listing \"" + full_name + "\"" +
+                       (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   }
   errno = 0;
   std::ofstream condensed(short_name, std::ios::out | std::ios::trunc);
   if (!condensed.is_open()) {
-    return failure(errors, "cannot open condensed listing \"" + short_name + "\"" +
-                               (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    return failure(errors,
+                   "cannot open condensed listing \"" + short_name + "\"" +
+                       (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   }
 
   screen << " DAVRIN\"S KORVA90\n"
@@ -160,7 +166,8 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   RefinementLog log;
   const std::string input_name =
       o.write_input.empty() ? o.peaks + " (as input file)" : o.write_input;
-  Session session{input, input_name, full, condensed, screen, errors, o.results.wanted() ? &log : nullptr};
+  Session session{
+      input, input_name, full, condensed, screen, errors, o.results.wanted() ? &log : nullptr};
   std::string stop_message;
   const int status = run_session(session, &stop_message);
 

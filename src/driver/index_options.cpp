@@ -41,7 +41,8 @@ const char* const kHelp =
     "Search depth (one of):\n"
     "  (default)           cubic down to monoclinic (MONO=130)\n"
     "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
-    "  --thorough          every system at half, then full VOL; triclinic if none accepted (VOL<0)\n"
+    "  --thorough          every system at half, then full VOL; triclinic if none accepted "
+    "(VOL<0)\n"
     "  --tric              straight to the triclinic trials (TRIC=1)\n"
     "Output:\n"
     "  -o STEM             write the listings to STEM.lis and STEM.short\n"
@@ -58,8 +59,10 @@ bool parse_int(const std::string& text, int& value) {
 bool parse_real(const std::string& text, float& value) {
   const char* first = text.data();
   if (!text.empty() && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::fixed);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+  const auto [end, ec] =
+      std::from_chars(first, text.data() + text.size(), value, std::chars_format::fixed);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() &&
+         std::isfinite(value);
 }
 
 // A real as a card value: the shortest decimal form with a point.
@@ -75,7 +78,8 @@ std::vector<std::string> keyword_names() {
   std::vector<std::string> names;
   const std::string table = keyword_table();
   std::size_t pos = 0;
-  while (pos < table.size() && table[pos] == '*' && pos + 1 < table.size() && table[pos + 1] != '.') {
+  while (pos < table.size() && table[pos] == '*' && pos + 1 < table.size() &&
+         table[pos + 1] != '.') {
     const std::size_t end = table.find('*', pos + 1);
     names.push_back(table.substr(pos + 1, end - pos - 1));
     pos = end;
@@ -143,21 +147,25 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       int n = 0;
       const bool ok = parse_int(v, n) && (a == "--column" ? n >= 1 : n >= 0);
       if (!ok) {
-        throw UsageError(a + " \"" + v + "\": expected a column number" + (a == "--column" ? " from 1" : " (0: none)"));
+        throw UsageError(a + " \"" + v + "\": expected a column number" +
+                         (a == "--column" ? " from 1" : " (0: none)"));
       }
       (a == "--column" ? o.list.column : o.list.intensity_column) = n;
     } else if (a == "--unit") {
       const std::string v = value();
       const auto u = peak_unit_from_name(v);
-      if (!u) throw UsageError("--unit \"" + v + "\": unknown unit (use 2theta, theta, d, q or sin2)");
+      if (!u)
+        throw UsageError("--unit \"" + v + "\": unknown unit (use 2theta, theta, d, q or sin2)");
       o.list.unit = *u;
     } else if (a == "--wave" || a == "--anode") {
-      if (!wave_option.empty()) throw UsageError(a + ": the wavelength is already given by " + wave_option);
+      if (!wave_option.empty())
+        throw UsageError(a + ": the wavelength is already given by " + wave_option);
       wave_option = a;
       const std::string v = value();
       if (a == "--wave") {
         float w = 0.0f;
-        if (!parse_real(v, w) || !(w > 0.0f)) throw UsageError("--wave \"" + v + "\": expected a positive wavelength in A");
+        if (!parse_real(v, w) || !(w > 0.0f))
+          throw UsageError("--wave \"" + v + "\": expected a positive wavelength in A");
         o.wave = w;
         o.wave_text = card_real(w);
       } else {
@@ -165,7 +173,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
         for (const Anode& an : kAnodes) {
           if (v == an.name) found = &an;
         }
-        if (found == nullptr) throw UsageError("--anode \"" + v + "\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
+        if (found == nullptr)
+          throw UsageError("--anode \"" + v + "\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
         o.wave_text = found->wave;
         o.wave = std::strtof(found->wave, nullptr);
       }
@@ -177,7 +186,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       if (!target.empty()) throw UsageError(a + " is given twice");
       if (a == "--merit") {
         int m = 0;
-        if (!parse_int(v, m) || m < 0) throw UsageError("--merit \"" + v + "\": expected a whole number");
+        if (!parse_int(v, m) || m < 0)
+          throw UsageError("--merit \"" + v + "\": expected a whole number");
         target = std::to_string(m);
       } else {
         float r = 0.0f;
@@ -188,25 +198,32 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
         target = card_real(r);
       }
     } else if (a == "--no-mono" || a == "--thorough" || a == "--tric") {
-      if (depth_given) throw UsageError(a + ": the search depth is already given by " + depth_option);
+      if (depth_given)
+        throw UsageError(a + ": the search depth is already given by " + depth_option);
       depth_given = true;
       depth_option = a;
-      o.depth = a == "--no-mono" ? SearchDepth::NoMono : a == "--thorough" ? SearchDepth::Thorough : SearchDepth::Tric;
+      o.depth = a == "--no-mono"    ? SearchDepth::NoMono
+                : a == "--thorough" ? SearchDepth::Thorough
+                                    : SearchDepth::Tric;
     } else if (a == "-o" || a == "--write-input" || a == "--json" || a == "--plot") {
       const std::string v = value();
       if (v.empty()) throw UsageError(a + " needs a file name");
-      std::string& target = a == "-o" ? o.stem : a == "--write-input" ? o.write_input
-                            : a == "--json" ? o.results.json : o.results.plot;
+      std::string& target = a == "-o"              ? o.stem
+                            : a == "--write-input" ? o.write_input
+                            : a == "--json"        ? o.results.json
+                                                   : o.results.plot;
       if (!target.empty()) throw UsageError(a + " is given twice");
       target = v;
     } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
       throw UsageError("unknown option \"" + a + "\" (see korva90 index --help)");
     } else {
-      if (!o.peaks.empty()) throw UsageError("one peak list only: \"" + o.peaks + "\" and \"" + a + "\"");
+      if (!o.peaks.empty())
+        throw UsageError("one peak list only: \"" + o.peaks + "\" and \"" + a + "\"");
       o.peaks = a;
     }
   }
-  if (!o.help && o.peaks.empty()) throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
+  if (!o.help && o.peaks.empty())
+    throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   return o;
 }
 
@@ -225,19 +242,23 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
       start = end + 1;
       if (item.empty() || item == "END*") continue;
       const std::size_t eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError("--card \"" + text + "\": \"" + item + "\" is not KEYWORD=value");
+      if (eq == std::string::npos)
+        throw UsageError("--card \"" + text + "\": \"" + item + "\" is not KEYWORD=value");
       const std::string key = item.substr(0, eq);
       const std::string val = item.substr(eq + 1);
       bool known = false;
       for (const std::string& n : names) known = known || n == key;
       if (!known) {
-        throw UsageError("--card \"" + text + "\": unknown keyword \"" + key + "\" (keywords are in capitals)");
+        throw UsageError("--card \"" + text + "\": unknown keyword \"" + key +
+                         "\" (keywords are in capitals)");
       }
       if (!card_value(val)) {
-        throw UsageError("--card \"" + text + "\": the value of " + key + " is not a number: \"" + val + "\"");
+        throw UsageError("--card \"" + text + "\": the value of " + key + " is not a number: \"" +
+                         val + "\"");
       }
       if (key == "CHOICE") throw UsageError("--card: CHOICE is set by --unit");
-      if (key == "CONTINUE") throw UsageError("--card: CONTINUE cannot be used, a peak list is one problem");
+      if (key == "CONTINUE")
+        throw UsageError("--card: CONTINUE cannot be used, a peak list is one problem");
       for (const Item& u : user) {
         if (u.key == key) throw UsageError("--card: " + key + " is given twice");
       }
@@ -256,7 +277,8 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
   if (const Item* w = in_card("WAVE")) {
     if (o.wave) throw UsageError("--card: WAVE is given twice (by --wave/--anode and --card)");
     float v = 0.0f;
-    if (!parse_real(w->value, v) || !(v > 0.0f)) throw UsageError("--card: WAVE must be a positive wavelength");
+    if (!parse_real(w->value, v) || !(v > 0.0f))
+      throw UsageError("--card: WAVE must be a positive wavelength");
     if (card_wave != nullptr) *card_wave = v;
   } else if (o.wave) {
     items.push_back({"WAVE", o.wave_text, "--wave"});

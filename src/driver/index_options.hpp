@@ -24,13 +24,13 @@ struct IndexOptions {
   bool help = false;
   std::string peaks;
   PeakListOptions list;
-  std::optional<float> wave;  // --wave or --anode
-  std::string wave_text;      // as written to the card
+  std::optional<float> wave;       // --wave or --anode
+  std::string wave_text;           // as written to the card
   std::vector<std::string> cards;  // --card texts, in order
   std::string vol, cem, merit;     // shortcut values as written to the card
   SearchDepth depth = SearchDepth::Default;
-  std::string stem;          // -o
-  std::string write_input;   // --write-input
+  std::string stem;         // -o
+  std::string write_input;  // --write-input
   ResultFiles results;
 };
 
@@ -41,7 +41,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv);
 // WAVE, the search depth and the shortcuts, then the --card items. Throws
 // UsageError for a malformed or clashing item. Sets *card_wave to a WAVE
 // given on a --card.
-std::vector<std::string> index_card_items(const IndexOptions& options, std::optional<float>* card_wave);
+std::vector<std::string> index_card_items(const IndexOptions& options,
+                                          std::optional<float>* card_wave);
 
 // The CHOICE value of a unit (q is written as d).
 int choice_of_unit(PeakUnit unit);

@@ -180,8 +180,7 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   }
 
   RefinementLog log;
-  Session session{input, NAME1, full, condensed, screen, errors,
-                  results.wanted() ? &log : nullptr};
+  Session session{input, NAME1, full, condensed, screen, errors, results.wanted() ? &log : nullptr};
   std::string stop_message;
   const int status = run_session(session, &stop_message);
   if (results.wanted()) {

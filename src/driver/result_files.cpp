@@ -18,7 +18,8 @@ namespace {
 // Creates (or opens, without emptying) the file to see that it can be
 // written; the run writes it after the listings.
 std::string writable(const std::string& what, const std::string& name) {
-  if (std::filesystem::is_directory(name)) return "cannot write the " + what + " \"" + name + "\": it is a directory";
+  if (std::filesystem::is_directory(name))
+    return "cannot write the " + what + " \"" + name + "\": it is a directory";
   errno = 0;
   std::ofstream probe(name, std::ios::app);
   if (!probe.is_open()) {
@@ -73,8 +74,9 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   return {};
 }
 
-int write_result_files(const ResultFiles& files, const RefinementLog& log, const ResultSource& source,
-                       const std::string& stop_message, std::ostream& errors) {
+int write_result_files(const ResultFiles& files, const RefinementLog& log,
+                       const ResultSource& source, const std::string& stop_message,
+                       std::ostream& errors) {
   int status = 0;
   if (!files.json.empty()) {
     JsonSource js{source.interface, source.input_file, source.peak_list, stop_message};

@@ -5,10 +5,9 @@
 
 #include <iosfwd>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace korva {
 
@@ -40,7 +39,8 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
 // Writes the requested files from the log; stop_message is the error a run
 // stopped on (empty after a normal end). Returns 0, or 1 after reporting a
 // failed write on the errors stream.
-int write_result_files(const ResultFiles& files, const RefinementLog& log, const ResultSource& source,
-                       const std::string& stop_message, std::ostream& errors);
+int write_result_files(const ResultFiles& files, const RefinementLog& log,
+                       const ResultSource& source, const std::string& stop_message,
+                       std::ostream& errors);
 
 }  // namespace korva

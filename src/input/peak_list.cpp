@@ -20,14 +20,17 @@ struct UnitName {
 };
 
 constexpr UnitName kUnits[] = {
-    {PeakUnit::TwoTheta, "2theta"}, {PeakUnit::Theta, "theta"}, {PeakUnit::D, "d"},
-    {PeakUnit::Q, "q"},             {PeakUnit::Sin2, "sin2"},
+    {PeakUnit::TwoTheta, "2theta"},
+    {PeakUnit::Theta, "theta"},
+    {PeakUnit::D, "d"},
+    {PeakUnit::Q, "q"},
+    {PeakUnit::Sin2, "sin2"},
 };
 
 // Header words that name an intensity column.
-constexpr const char* kIntensityWords[] = {"i",      "int",   "intensity", "intensities", "counts",
-                                           "height", "i/i0",  "irel",      "i_rel",       "i%",
-                                           "area",   "i(rel)", "iobs",     "i_obs"};
+constexpr const char* kIntensityWords[] = {"i",      "int",    "intensity", "intensities", "counts",
+                                           "height", "i/i0",   "irel",      "i_rel",       "i%",
+                                           "area",   "i(rel)", "iobs",      "i_obs"};
 
 [[noreturn]] void fail(const std::string& name, int line, const std::string& problem) {
   throw FatalStop(name + ":" + std::to_string(line) + ": " + problem);
@@ -45,7 +48,9 @@ std::string trimmed(std::string_view text) {
 // export stay in place), else at runs of blanks and tabs.
 std::vector<std::string> fields_of(const std::string& text) {
   std::vector<std::string> fields;
-  const char sep = text.find(';') != std::string::npos ? ';' : text.find(',') != std::string::npos ? ',' : ' ';
+  const char sep = text.find(';') != std::string::npos   ? ';'
+                   : text.find(',') != std::string::npos ? ','
+                                                         : ' ';
   if (sep != ' ') {
     std::size_t start = 0;
     for (;;) {
@@ -59,7 +64,8 @@ std::vector<std::string> fields_of(const std::string& text) {
     if (sep == ';') {
       // Guard: a list separated by semicolons may write decimal commas.
       for (std::string& f : fields) {
-        if (f.find('.') == std::string::npos && f.find(',') == f.rfind(',') && f.find(',') != std::string::npos) {
+        if (f.find('.') == std::string::npos && f.find(',') == f.rfind(',') &&
+            f.find(',') != std::string::npos) {
           f[f.find(',')] = '.';
         }
       }
@@ -156,8 +162,9 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
     const std::string t = trimmed(text);
     if (t.empty() || t[0] == '#' || t[0] == '!' || t[0] == ';') continue;
     std::vector<std::string> fields = fields_of(t);
-    const bool any_number =
-        std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return number_of(f).has_value(); });
+    const bool any_number = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
+      return number_of(f).has_value();
+    });
     if (!any_number && rows.empty() && !header_seen) {
       header_seen = true;
       header_intensity = intensity_column_of_header(fields, options.column);
@@ -175,7 +182,8 @@ PeakList read_peak_list(std::istream& in, const std::string& name, const PeakLis
     rows.push_back(Row{std::move(fields), line});
   }
   if (in.bad()) throw FatalStop(name + ": the peak list cannot be read");
-  if (rows.empty()) throw FatalStop(name + ":" + std::to_string(line) + ": no peak positions found");
+  if (rows.empty())
+    throw FatalStop(name + ":" + std::to_string(line) + ": no peak positions found");
 
   int icol = options.intensity_column;
   if (icol < 0) {
@@ -220,12 +228,14 @@ void prepare_peaks(PeakList& list, const std::string& name, PeakUnit unit, float
     switch (unit) {
       case PeakUnit::TwoTheta:
         if (!(v > 0.0f && v < 180.0f)) {
-          fail(name, p.line, "2theta = " + value + " is outside the physical range (0 to 180 degrees)");
+          fail(name, p.line,
+               "2theta = " + value + " is outside the physical range (0 to 180 degrees)");
         }
         break;
       case PeakUnit::Theta:
         if (!(v > 0.0f && v < 90.0f)) {
-          fail(name, p.line, "theta = " + value + " is outside the physical range (0 to 90 degrees)");
+          fail(name, p.line,
+               "theta = " + value + " is outside the physical range (0 to 90 degrees)");
         }
         break;
       case PeakUnit::Sin2:
@@ -240,7 +250,8 @@ void prepare_peaks(PeakList& list, const std::string& name, PeakUnit unit, float
         const float d = unit == PeakUnit::D ? v : kTwoPi / v;
         if (!((wave * wave / 4.0f) / (d * d) < 1.0f)) {
           fail(name, p.line,
-               what + value + " is outside the physical range: sin2(theta) reaches 1 at the wavelength " +
+               what + value +
+                   " is outside the physical range: sin2(theta) reaches 1 at the wavelength " +
                    wave_text(wave) + " A");
         }
         break;
@@ -250,9 +261,10 @@ void prepare_peaks(PeakList& list, const std::string& name, PeakUnit unit, float
 
   // Ascending angle: descending d, ascending value for the other units.
   const bool descending = unit == PeakUnit::D;
-  std::stable_sort(list.peaks.begin(), list.peaks.end(), [descending](const Peak& a, const Peak& b) {
-    return descending ? a.position > b.position : a.position < b.position;
-  });
+  std::stable_sort(list.peaks.begin(), list.peaks.end(),
+                   [descending](const Peak& a, const Peak& b) {
+                     return descending ? a.position > b.position : a.position < b.position;
+                   });
   std::vector<Peak> kept;
   for (const Peak& p : list.peaks) {
     if (!kept.empty() && kept.back().position == p.position) {

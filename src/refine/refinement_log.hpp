@@ -19,9 +19,9 @@ struct ReductionRecord {
   bool found = false;
   float reduced[6] = {};  // a, b, c (A), alpha, beta, gamma (degrees)
   float reduced_volume = 0.0f;
-  int form = 0;           // reduced-form number 1..44
-  int LATT = 0;           // lattice code 1..14
-  std::string lattice;    // e.g. "MONOCLINIC C"
+  int form = 0;         // reduced-form number 1..44
+  int LATT = 0;         // lattice code 1..14
+  std::string lattice;  // e.g. "MONOCLINIC C"
   float conventional[6] = {};
   float conventional_volume = 0.0f;
 };
@@ -48,9 +48,9 @@ struct ProblemParameters {
   float VOL = 0.0f;         // the largest volume (the magnitude given)
   bool two_volume = false;  // a negative VOL was given
   int MONO = 0, TRIC = 0, OMIT = 0, SELECT = 0, SHORT = 0;
-  int USE = 0, IQ = 0;      // test lines and the number a trial cell must index
-  int lines = 0;            // observed lines after the screening
-  int complete_lines = 0;   // observed lines before it
+  int USE = 0, IQ = 0;     // test lines and the number a trial cell must index
+  int lines = 0;           // observed lines after the screening
+  int complete_lines = 0;  // observed lines before it
   float DENS = 0.0f, EDENS = 0.0f, MOLW = 0.0f;
 };
 
@@ -58,12 +58,13 @@ struct ProblemRecord {
   std::string title;
   ProblemParameters parameters;
   bool parameters_read = false;  // false: the input reader stopped before it set them
-  bool stopped = false;  // the refinement ended the problem (an accepted cell, or a halt)
+  bool stopped = false;          // the refinement ended the problem (an accepted cell, or a halt)
 };
 
 struct RefinementLog {
   std::vector<RefinedCell> cells;  // in the order refined
-  std::vector<ProblemRecord> problems;  // in the order read
+  // The title and parameters of each problem, in the order read.
+  std::vector<ProblemRecord> problems;
 };
 
 }  // namespace korva

@@ -14,7 +14,7 @@
 namespace korva {
 
 struct PlotSource {
-  std::string name;                      // the input, shown in the title
+  std::string name;                        // the input, shown in the title
   std::map<std::string, float> intensity;  // by line tag (blanks trimmed); empty: equal heights
 };
 

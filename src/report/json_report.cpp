@@ -37,7 +37,8 @@ json line_json(const ListedLine& l) {
   if (l.kind != ListedLine::Kind::Calculated) {
     j["observed"] = l.observed;
     const auto a = l.tag.find_first_not_of(' ');
-    j["tag"] = a == std::string::npos ? std::string() : l.tag.substr(a, l.tag.find_last_not_of(' ') - a + 1);
+    j["tag"] = a == std::string::npos ? std::string()
+                                      : l.tag.substr(a, l.tag.find_last_not_of(' ') - a + 1);
     j["sin2_obs"] = json_real(l.sst_obs);
     j["2theta_obs"] = json_real(l.tth_obs);
     j["d_obs"] = json_real(l.d_obs);
@@ -54,9 +55,12 @@ json line_json(const ListedLine& l) {
 }
 
 json block_json(const MeritBlock& b) {
-  return {{"lines", b.lines},      {"M", b.M},
-          {"eps", json_real(b.eps)}, {"F", json_real(b.F)},
-          {"delta_2theta", json_real(b.del)}, {"calculated_lines", b.ncalc}};
+  return {{"lines", b.lines},
+          {"M", b.M},
+          {"eps", json_real(b.eps)},
+          {"F", json_real(b.F)},
+          {"delta_2theta", json_real(b.del)},
+          {"calculated_lines", b.ncalc}};
 }
 
 json reduction_json(const ReductionRecord& r) {
@@ -84,12 +88,13 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   j["refined"] = c.refined;
   j["complete_list"] = c.complete_list;
   j["accepted"] = c.accepted;
-  j["cell"] = {{"a", json_real(k.A)},     {"b", json_real(k.B)},    {"c", json_real(k.C)},
-               {"alpha", json_real(k.AL)}, {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
+  j["cell"] = {{"a", json_real(k.A)},        {"b", json_real(k.B)},     {"c", json_real(k.C)},
+               {"alpha", json_real(k.AL)},   {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
                {"volume", json_real(k.VOLM)}};
   if (c.refined) {
-    j["sd"] = {{"a", json_real(k.DA)},     {"b", json_real(k.DB)},    {"c", json_real(k.DC)},
-               {"alpha", json_real(k.DAL)}, {"beta", json_real(k.DBE)}, {"gamma", json_real(k.DGA)}};
+    j["sd"] = {{"a", json_real(k.DA)},     {"b", json_real(k.DB)},
+               {"c", json_real(k.DC)},     {"alpha", json_real(k.DAL)},
+               {"beta", json_real(k.DBE)}, {"gamma", json_real(k.DGA)}};
   }
   j["quadratic_form"] = {{"A11", json_real(c.A11)}, {"A22", json_real(c.A22)},
                          {"A33", json_real(c.A33)}, {"A12", json_real(c.A12)},
@@ -105,7 +110,9 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   // F(N) is the all-lines block, the last one listed.
   if (!c.listing.blocks.empty() && c.listing.blocks.back().lines == c.listing.observed_lines) {
     const MeritBlock& b = c.listing.blocks.back();
-    j["F_N"] = {{"F", json_real(b.F)}, {"delta_2theta", json_real(b.del)}, {"N", b.lines},
+    j["F_N"] = {{"F", json_real(b.F)},
+                {"delta_2theta", json_real(b.del)},
+                {"N", b.lines},
                 {"calculated_lines", b.ncalc}};
   } else {
     j["F_N"] = nullptr;
@@ -168,14 +175,19 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     if (r.problem == nullptr && r.cells.empty()) continue;
     json p;
     p["title"] = r.problem != nullptr ? r.problem->title : "";
-    p["parameters"] = r.problem != nullptr && r.problem->parameters_read ? parameters_json(r.problem->parameters) : json(nullptr);
+    p["parameters"] = r.problem != nullptr && r.problem->parameters_read
+                          ? parameters_json(r.problem->parameters)
+                          : json(nullptr);
     const bool last = k + 1 == results.size();
     const bool broken = last && !source.error.empty() && r.accepted == nullptr;
-    p["outcome"] = {{"accepted", r.accepted != nullptr},
-                    {"reason", broken ? "the run stopped on an error: " + source.error
-                                      : outcome_reason(r)}};
-    p["accepted_cell"] = r.accepted != nullptr ? cell_json(*r.accepted, rank_of(r, r.accepted), true) : json(nullptr);
-    p["best_cell"] = r.best != nullptr ? cell_json(*r.best, rank_of(r, r.best), true) : json(nullptr);
+    p["outcome"] = {
+        {"accepted", r.accepted != nullptr},
+        {"reason", broken ? "the run stopped on an error: " + source.error : outcome_reason(r)}};
+    p["accepted_cell"] = r.accepted != nullptr
+                             ? cell_json(*r.accepted, rank_of(r, r.accepted), true)
+                             : json(nullptr);
+    p["best_cell"] =
+        r.best != nullptr ? cell_json(*r.best, rank_of(r, r.best), true) : json(nullptr);
     json cells = json::array();
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
       cells.push_back(cell_json(*r.cells[i], static_cast<int>(i) + 1, false));

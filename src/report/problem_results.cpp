@@ -34,8 +34,8 @@ std::vector<ProblemResults> results_by_problem(const RefinementLog& log) {
 }
 
 const char* crystal_system_name(int ISYM) {
-  static constexpr const char* kNames[] = {"cubic",      "tetragonal", "orthorhombic",
-                                           "hexagonal",  "monoclinic", "triclinic"};
+  static constexpr const char* kNames[] = {"cubic",     "tetragonal", "orthorhombic",
+                                           "hexagonal", "monoclinic", "triclinic"};
   return ISYM >= 1 && ISYM <= 6 ? kNames[ISYM - 1] : "unknown";
 }
 
@@ -43,13 +43,15 @@ std::string outcome_reason(const ProblemResults& r) {
   const int merit = r.problem != nullptr ? r.problem->parameters.MERIT : 0;
   const int nix = r.problem != nullptr ? r.problem->parameters.NIX : 0;
   if (r.accepted != nullptr) {
-    return "M(20) = " + std::to_string(r.accepted->M20) + " reaches MERIT = " + std::to_string(merit) +
-           " with " + std::to_string(r.accepted->NOIND) + " unindexed lines (NIX = " +
-           std::to_string(nix) + "), confirmed on the complete line list";
+    return "M(20) = " + std::to_string(r.accepted->M20) +
+           " reaches MERIT = " + std::to_string(merit) + " with " +
+           std::to_string(r.accepted->NOIND) + " unindexed lines (NIX = " + std::to_string(nix) +
+           "), confirmed on the complete line list";
   }
   if (r.best == nullptr) return "no trial cell indexed enough test lines to be refined and listed";
   if (r.problem != nullptr && r.problem->stopped) {
-    return "an orthorhombic cell passed, but its refinement in the higher symmetry it suggested did "
+    return "an orthorhombic cell passed, but its refinement in the higher symmetry it suggested "
+           "did "
            "not; the problem was stopped there";
   }
   for (const RefinedCell* c : r.cells) {
@@ -59,11 +61,11 @@ std::string outcome_reason(const ProblemResults& r) {
   }
   const RefinedCell& b = *r.best;
   if (b.M20 < merit) {
-    return "the best cell has M(20) = " + std::to_string(b.M20) + ", below MERIT = " +
-           std::to_string(merit);
+    return "the best cell has M(20) = " + std::to_string(b.M20) +
+           ", below MERIT = " + std::to_string(merit);
   }
-  return "the best cell leaves " + std::to_string(b.NOIND) + " of the first lines unindexed, more than NIX = " +
-         std::to_string(nix);
+  return "the best cell leaves " + std::to_string(b.NOIND) +
+         " of the first lines unindexed, more than NIX = " + std::to_string(nix);
 }
 
 }  // namespace korva

@@ -58,7 +58,8 @@ class IndexCommand : public ProgramRun {
       std::snprintf(line, sizeof line, "%16s   %4d\n", v.c_str(), ++n);
       text += line;
     }
-    return text + "        0.000000\nCHOICE=" + std::to_string(choice_of(unit)) + ", WAVE=1.54056, MONO=130, END*\n";
+    return text + "        0.000000\nCHOICE=" + std::to_string(choice_of(unit)) +
+           ", WAVE=1.54056, MONO=130, END*\n";
   }
 };
 
@@ -74,21 +75,53 @@ TEST_F(IndexCommand, PeakListShapesIndexToTheClassicCell) {
     bool shuffled;
   };
   const std::vector<Shape> shapes = {
-      {"one column of 2-theta", "2theta", "", [](const std::string& v, int) { return v + "\n"; }, {}, false},
-      {"blanks with comments, header and intensities", "2theta",
-       "# peak search output\n\n! sample Y2O3\n2theta  intensity\n",
-       [](const std::string& v, int n) { return "  " + v + "   " + std::to_string(1000 - 10 * n) + "\n"; }, {},
+      {"one column of 2-theta",
+       "2theta",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {},
        false},
-      {"CSV, position in column 2, unsorted", "2theta", "No,2Theta,d,Int\n",
-       [](const std::string& v, int n) { return std::to_string(n) + "," + v + ",0.0," + std::to_string(n) + "\r\n"; },
-       {"--column", "2"}, true},
-      {"semicolons and ; comments", "2theta", "; exported\n",
-       [](const std::string& v, int n) { return v + ";" + std::to_string(n) + ";\n"; }, {}, false},
-      {"theta", "theta", "", [](const std::string& v, int) { return v + "\n"; }, {"--unit", "theta"}, false},
-      {"d spacings, tab separated", "d", "d\tI\n",
-       [](const std::string& v, int n) { return v + "\t" + std::to_string(n) + "\n"; }, {"--unit", "d"}, true},
+      {"blanks with comments, header and intensities",
+       "2theta",
+       "# peak search output\n\n! sample Y2O3\n2theta  intensity\n",
+       [](const std::string& v, int n) {
+         return "  " + v + "   " + std::to_string(1000 - 10 * n) + "\n";
+       },
+       {},
+       false},
+      {"CSV, position in column 2, unsorted",
+       "2theta",
+       "No,2Theta,d,Int\n",
+       [](const std::string& v, int n) {
+         return std::to_string(n) + "," + v + ",0.0," + std::to_string(n) + "\r\n";
+       },
+       {"--column", "2"},
+       true},
+      {"semicolons and ; comments",
+       "2theta",
+       "; exported\n",
+       [](const std::string& v, int n) { return v + ";" + std::to_string(n) + ";\n"; },
+       {},
+       false},
+      {"theta",
+       "theta",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {"--unit", "theta"},
+       false},
+      {"d spacings, tab separated",
+       "d",
+       "d\tI\n",
+       [](const std::string& v, int n) { return v + "\t" + std::to_string(n) + "\n"; },
+       {"--unit", "d"},
+       true},
       {"q", "q", "", [](const std::string& v, int) { return v + "\n"; }, {"--unit", "q"}, false},
-      {"sin2(theta)", "sin2", "", [](const std::string& v, int) { return v + "\n"; }, {"--unit", "sin2"}, false},
+      {"sin2(theta)",
+       "sin2",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {"--unit", "sin2"},
+       false},
   };
   write("classic_ref.dat", "");
   for (const Shape& s : shapes) {
@@ -103,13 +136,16 @@ TEST_F(IndexCommand, PeakListShapesIndexToTheClassicCell) {
     std::string text = s.header;
     for (const std::string& r : rows) text += r;
     write("peaks.txt", text);
-    std::vector<std::string> args = {"index", file("peaks.txt"), "--wave", "1.54056", "--json", file("index.json")};
+    std::vector<std::string> args = {"index",   file("peaks.txt"), "--wave",
+                                     "1.54056", "--json",          file("index.json")};
     args.insert(args.end(), s.options.begin(), s.options.end());
     ASSERT_EQ(run(args), 0) << errors_.str();
     if (s.shuffled) EXPECT_NE(errors_.str().find("1 duplicate line merged"), std::string::npos);
 
     write("classic.dat", classic_equivalent(s.unit));
-    ASSERT_EQ(run({file("classic.dat"), file("c.lis"), file("c.short"), "--json", file("classic.json")}), 0)
+    ASSERT_EQ(
+        run({file("classic.dat"), file("c.lis"), file("c.short"), "--json", file("classic.json")}),
+        0)
         << errors_.str();
 
     const json a = read_json("index.json")["problems"][0];
@@ -118,7 +154,8 @@ TEST_F(IndexCommand, PeakListShapesIndexToTheClassicCell) {
     ASSERT_TRUE(b["outcome"]["accepted"].get<bool>());
     EXPECT_EQ(a["accepted_cell"]["system"], "cubic");
     const double tol = std::string(s.unit) == "q" ? 1e-4 : 0.0;
-    EXPECT_NEAR(a["accepted_cell"]["cell"]["a"].get<double>(), b["accepted_cell"]["cell"]["a"].get<double>(), tol);
+    EXPECT_NEAR(a["accepted_cell"]["cell"]["a"].get<double>(),
+                b["accepted_cell"]["cell"]["a"].get<double>(), tol);
     EXPECT_NEAR(a["accepted_cell"]["cell"]["a"].get<double>(), 10.60, 0.01);
     if (tol == 0.0) EXPECT_EQ(a["accepted_cell"]["M20"], b["accepted_cell"]["M20"]);
   }
@@ -130,13 +167,14 @@ TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
   std::string text = "2theta,I\n";
   for (double tth : kY2O3) text += in_unit(tth, "2theta") + ",100\n";
   write("y.csv", text);
-  ASSERT_EQ(run({"index", file("y.csv"), "--anode", "Cu", "--card", "NIX=2, D1=0.00025", "--merit", "12",
-                 "--write-input", file("y.dat")}),
+  ASSERT_EQ(run({"index", file("y.csv"), "--anode", "Cu", "--card", "NIX=2, D1=0.00025", "--merit",
+                 "12", "--write-input", file("y.dat")}),
             0)
       << errors_.str();
   const std::string screen = screen_.str();
-  EXPECT_NE(screen.find(" LISTINGS: " + file("y.lis") + " (FULL), " + file("y.short") + " (CONDENSED)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      screen.find(" LISTINGS: " + file("y.lis") + " (FULL), " + file("y.short") + " (CONDENSED)\n"),
+      std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 26), "SUCCESSFUL END OF KORVA90\n");
   const std::string input = slurp(file("y.dat"));
   EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, NIX=2, D1=0.00025, END*\n"),
@@ -166,7 +204,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
       {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., MONO=120, END*"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"index", file("y.txt"), "--write-input", file("y.dat"), "-o", file("out/y")};
+    std::vector<std::string> args = {"index",       file("y.txt"), "--write-input",
+                                     file("y.dat"), "-o",          file("out/y")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     std::filesystem::create_directories(dir_ / "out");
     ASSERT_EQ(run(args), 0) << errors_.str();
@@ -175,7 +214,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
     EXPECT_TRUE(std::filesystem::exists(file("out/y.short")));
   }
   ASSERT_EQ(run({"index", "--help"}), 0);
-  for (const char* o : {"--no-mono", "--thorough", "--tric", "--json", "--plot", "--unit", "--anode"}) {
+  for (const char* o :
+       {"--no-mono", "--thorough", "--tric", "--json", "--plot", "--unit", "--anode"}) {
     EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
   }
 }
@@ -193,37 +233,90 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
   const std::string p = "PEAKS";
   const std::vector<Case> cases = {
       {"malformed line", "16.7\n2O.5\n", {}, "PEAKS:2: column 1 is not a number: \"2O.5\""},
-      {"non-physical line", "16.7\n200\n", {}, "PEAKS:2: 2theta = 200 is outside the physical range (0 to 180 degrees)"},
-      {"unknown unit", peaks, {"--unit", "2th"}, "index: --unit \"2th\": unknown unit (use 2theta, theta, d, q or sin2)"},
-      {"unknown anode", peaks, {"--anode", "W"}, "index: --anode \"W\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)"},
-      {"bad wavelength", peaks, {"--wave", "-1"}, "index: --wave \"-1\": expected a positive wavelength in A"},
-      {"two wavelengths", peaks, {"--wave", "1.5", "--anode", "Mo"}, "index: --anode: the wavelength is already given by --wave"},
-      {"unknown keyword", peaks, {"--card", "VOLUME=10"},
+      {"non-physical line",
+       "16.7\n200\n",
+       {},
+       "PEAKS:2: 2theta = 200 is outside the physical range (0 to 180 degrees)"},
+      {"unknown unit",
+       peaks,
+       {"--unit", "2th"},
+       "index: --unit \"2th\": unknown unit (use 2theta, theta, d, q or sin2)"},
+      {"unknown anode",
+       peaks,
+       {"--anode", "W"},
+       "index: --anode \"W\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)"},
+      {"bad wavelength",
+       peaks,
+       {"--wave", "-1"},
+       "index: --wave \"-1\": expected a positive wavelength in A"},
+      {"two wavelengths",
+       peaks,
+       {"--wave", "1.5", "--anode", "Mo"},
+       "index: --anode: the wavelength is already given by --wave"},
+      {"unknown keyword",
+       peaks,
+       {"--card", "VOLUME=10"},
        "index: --card \"VOLUME=10\": unknown keyword \"VOLUME\" (keywords are in capitals)"},
-      {"card value", peaks, {"--card", "NIX=1e2"}, "index: --card \"NIX=1e2\": the value of NIX is not a number: \"1e2\""},
-      {"card item", peaks, {"--card", "NIX"}, "index: --card \"NIX\": \"NIX\" is not KEYWORD=value"},
-      {"keyword twice", peaks, {"--vol", "100", "--card", "VOL=200"}, "index: VOL is given twice (by --vol and --card)"},
-      {"CHOICE on the card", peaks, {"--card", "CHOICE=4"}, "index: --card: CHOICE is set by --unit"},
-      {"two depths", peaks, {"--tric", "--no-mono"}, "index: --no-mono: the search depth is already given by --tric"},
-      {"unknown option", peaks, {"--fast"}, "index: unknown option \"--fast\" (see korva90 index --help)"},
-      {"listing over the peak list", peaks, {"-o", "STEM"}, "refusing to write the full listing over the peak list \"PEAKS\""},
-      {"JSON over the peak list", peaks, {"--json", "PEAKS"}, "refusing to write the JSON file over the peak list \"PEAKS\""},
-      {"input file over the peak list", peaks, {"--write-input", "PEAKS"},
+      {"card value",
+       peaks,
+       {"--card", "NIX=1e2"},
+       "index: --card \"NIX=1e2\": the value of NIX is not a number: \"1e2\""},
+      {"card item",
+       peaks,
+       {"--card", "NIX"},
+       "index: --card \"NIX\": \"NIX\" is not KEYWORD=value"},
+      {"keyword twice",
+       peaks,
+       {"--vol", "100", "--card", "VOL=200"},
+       "index: VOL is given twice (by --vol and --card)"},
+      {"CHOICE on the card",
+       peaks,
+       {"--card", "CHOICE=4"},
+       "index: --card: CHOICE is set by --unit"},
+      {"two depths",
+       peaks,
+       {"--tric", "--no-mono"},
+       "index: --no-mono: the search depth is already given by --tric"},
+      {"unknown option",
+       peaks,
+       {"--fast"},
+       "index: unknown option \"--fast\" (see korva90 index --help)"},
+      {"listing over the peak list",
+       peaks,
+       {"-o", "STEM"},
+       "refusing to write the full listing over the peak list \"PEAKS\""},
+      {"JSON over the peak list",
+       peaks,
+       {"--json", "PEAKS"},
+       "refusing to write the JSON file over the peak list \"PEAKS\""},
+      {"input file over the peak list",
+       peaks,
+       {"--write-input", "PEAKS"},
        "refusing to write the input file over the peak list \"PEAKS\""},
-      {"plot over the listing", peaks, {"--plot", "STEM.lis"},
+      {"plot over the listing",
+       peaks,
+       {"--plot", "STEM.lis"},
        "the full listing and the plot would be the same file \"STEM.lis\""},
-      {"unwritable JSON", peaks, {"--json", "DIR/no/such/r.json"}, "cannot write the JSON file \"DIR/no/such/r.json\""},
-      {"card the reader refuses", peaks, {"--card", "USE=30"}, "(as input file):8: USE=30 is more than the 20 test lines"},
+      {"unwritable JSON",
+       peaks,
+       {"--json", "DIR/no/such/r.json"},
+       "cannot write the JSON file \"DIR/no/such/r.json\""},
+      {"card the reader refuses",
+       peaks,
+       {"--card", "USE=30"},
+       "(as input file):8: USE=30 is more than the 20 test lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string peak_name = std::string(c.what).find("listing over") != std::string::npos ? "p.lis" : "p.txt";
+    const std::string peak_name =
+        std::string(c.what).find("listing over") != std::string::npos ? "p.lis" : "p.txt";
     write(peak_name, c.text);
     const auto replace = [&](std::string s) {
       const std::pair<std::string, std::string> subst[] = {
           {"PEAKS", file(peak_name)}, {"STEM", file("p")}, {"DIR", dir_.string()}};
       for (const auto& [from, to] : subst) {
-        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+          s.replace(at, from.size(), to);
       }
       return s;
     };
@@ -248,7 +341,8 @@ TEST_F(IndexCommand, MoreThan99LinesKeepTheFirst99ByPosition) {
             std::string::npos)
       << errors_.str();
   const std::string input = slurp(file("many.dat"));
-  EXPECT_NE(input.find("\n            10.1    110\n"), std::string::npos);  // lowest angle first, tagged by its line
+  EXPECT_NE(input.find("\n            10.1    110\n"),
+            std::string::npos);  // lowest angle first, tagged by its line
   EXPECT_EQ(input.find("130."), std::string::npos);
   EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 1 + 99 + 1 + 1);
 }
@@ -273,7 +367,8 @@ TEST_F(IndexCommand, BundledPeakListsIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    std::vector<std::string> args = {"index", std::string(KORVA_EXAMPLES) + "/" + c.list, "-o", file("out"),
+    std::vector<std::string> args = {"index",  std::string(KORVA_EXAMPLES) + "/" + c.list,
+                                     "-o",     file("out"),
                                      "--json", file("out.json")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     ASSERT_EQ(run(args), 0) << errors_.str();

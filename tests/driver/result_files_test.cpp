@@ -19,7 +19,9 @@ TEST_F(ResultFilesRun, ClassicListingsAndScreenUnchanged) {
     const std::string in = std::string(KORVA_EXAMPLES) + "/" + sample + ".dat";
     ASSERT_EQ(run({in, file("a.lis"), file("a.short")}), 0);
     const std::string screen = screen_.str();
-    ASSERT_EQ(run({in, file("b.lis"), file("b.short"), "--json", file("b.json"), "--plot", file("b.svg")}), 0)
+    ASSERT_EQ(run({in, file("b.lis"), file("b.short"), "--json", file("b.json"), "--plot",
+                   file("b.svg")}),
+              0)
         << errors_.str();
     EXPECT_EQ(screen_.str(), screen);
     EXPECT_EQ(errors_.str(), "");
@@ -42,9 +44,12 @@ TEST_F(ResultFilesRun, ClassicOptionErrors) {
       {{"--svg", "x"}, "korva90: unknown option \"--svg\" (see korva90 --help)\n"},
       {{"--json", "a", "--json", "b"}, "korva90: --json is given twice (see korva90 --help)\n"},
       {{"--json", in}, "korva90: refusing to write the JSON file over \"" + in + "\"\n"},
-      {{"--plot", file("f.lis")}, "korva90: refusing to write the plot over \"" + file("f.lis") + "\"\n"},
-      {{"--json", file("r"), "--plot", file("r")}, "korva90: the JSON file and the plot must be two different files\n"},
-      {{"--plot", dir_.string()}, "korva90: cannot write the plot \"" + dir_.string() + "\": it is a directory\n"},
+      {{"--plot", file("f.lis")},
+       "korva90: refusing to write the plot over \"" + file("f.lis") + "\"\n"},
+      {{"--json", file("r"), "--plot", file("r")},
+       "korva90: the JSON file and the plot must be two different files\n"},
+      {{"--plot", dir_.string()},
+       "korva90: cannot write the plot \"" + dir_.string() + "\": it is a directory\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {in, file("f.lis"), file("s.lis")};

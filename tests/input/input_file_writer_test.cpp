@@ -12,7 +12,8 @@ namespace {
 
 // The line reader reads every written field back to the same float.
 TEST(InputFileWriter, ValueFieldsReadBackExactly) {
-  const float values[] = {16.7043f, 30.0f, 0.0123456789f, 2.5f, 179.999f, 0.000011f, 123456.7f, 1.0e-9f, 3.0e7f};
+  const float values[] = {16.7043f,  30.0f,     0.0123456789f, 2.5f,  179.999f,
+                          0.000011f, 123456.7f, 1.0e-9f,       3.0e7f};
   for (float v : values) {
     const std::string field = input_value_field(v);
     SCOPED_TRACE(field);
@@ -28,7 +29,8 @@ TEST(InputFileWriter, ValueFieldsReadBackExactly) {
 TEST(InputFileWriter, ProblemLayout) {
   std::vector<std::string> items;
   for (int k = 0; k < 12; ++k) items.push_back("OH1=" + std::to_string(k) + "0000");
-  const std::string text = input_file_text("title\nwith a break", {{16.7043f, "   3"}, {20.5f, "12"}}, items);
+  const std::string text =
+      input_file_text("title\nwith a break", {{16.7043f, "   3"}, {20.5f, "12"}}, items);
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);

@@ -32,33 +32,70 @@ TEST(PeakList, ShapesOfAList) {
     const char* what;
     std::string text;
     PeakListOptions options;
-    std::vector<int> lines;   // file lines of the three positions
-    int intensity_column;     // 0: none
+    std::vector<int> lines;  // file lines of the three positions
+    int intensity_column;    // 0: none
   };
   const std::vector<Case> cases = {
       {"one column", "16.7043\n20.5342\n26.3107\n", {}, {1, 2, 3}, 0},
-      {"two columns take the second as intensity", "16.7043 100\n20.5342 50\n26.3107 7\n", {}, {1, 2, 3}, 2},
-      {"three columns without header: no intensity", "16.7043 5.3 100\n20.5342 4.3 50\n26.3107 3.4 7\n",
-       {}, {1, 2, 3}, 0},
-      {"comments, blank lines, tabs and CR", "# from a peak search\r\n\r\n! instrument\n16.7043\t100\r\n; x\n"
-                                             "   \n20.5342\t50\n26.3107\t7\n",
-       {}, {4, 7, 8}, 2},
-      {"header names the intensity column", "2theta d I FWHM\n16.7043 5.3 100 .1\n20.5342 4.3 50 .1\n"
-                                            "26.3107 3.4 7 .1\n",
-       {}, {2, 3, 4}, 3},
-      {"comma separated with header", "Angle,d,Intensity\n16.7043,5.3,100\n20.5342,4.3,50\n26.3107,3.4,7,\n",
-       {}, {2, 3, 4}, 3},
-      {"semicolons, position in column 2", "no;pos;counts\n1;16.7043;100\n2;20.5342;50\n3;26.3107;7\n",
-       {2, PeakUnit::TwoTheta, -1}, {2, 3, 4}, 3},
-      {"empty CSV field keeps the columns in place", "16.7043,,100\n20.5342,,50\n26.3107,4,7\n",
-       {1, PeakUnit::TwoTheta, 3}, {1, 2, 3}, 3},
-      {"semicolons with decimal commas", "2theta;I\n16,7043;100\n20,5342;50\n26,3107;7\n", {}, {2, 3, 4}, 2},
-      {"byte-order mark before a data line", "\xEF\xBB\xBF" "16.7043 1\n20.5342 50\n26.3107 7\n", {}, {1, 2, 3}, 2},
-      {"header of more words than columns names none", "Pos [deg 2Th] Height\n16.7043 5.3 100\n20.5342 4.3 50\n"
-                                                      "26.3107 3.4 7\n",
-       {}, {2, 3, 4}, 0},
-      {"intensity column switched off", "16.7043 100\n20.5342 50\n26.3107 7\n",
-       {1, PeakUnit::TwoTheta, 0}, {1, 2, 3}, 0},
+      {"two columns take the second as intensity",
+       "16.7043 100\n20.5342 50\n26.3107 7\n",
+       {},
+       {1, 2, 3},
+       2},
+      {"three columns without header: no intensity",
+       "16.7043 5.3 100\n20.5342 4.3 50\n26.3107 3.4 7\n",
+       {},
+       {1, 2, 3},
+       0},
+      {"comments, blank lines, tabs and CR",
+       "# from a peak search\r\n\r\n! instrument\n16.7043\t100\r\n; x\n"
+       "   \n20.5342\t50\n26.3107\t7\n",
+       {},
+       {4, 7, 8},
+       2},
+      {"header names the intensity column",
+       "2theta d I FWHM\n16.7043 5.3 100 .1\n20.5342 4.3 50 .1\n"
+       "26.3107 3.4 7 .1\n",
+       {},
+       {2, 3, 4},
+       3},
+      {"comma separated with header",
+       "Angle,d,Intensity\n16.7043,5.3,100\n20.5342,4.3,50\n26.3107,3.4,7,\n",
+       {},
+       {2, 3, 4},
+       3},
+      {"semicolons, position in column 2",
+       "no;pos;counts\n1;16.7043;100\n2;20.5342;50\n3;26.3107;7\n",
+       {2, PeakUnit::TwoTheta, -1},
+       {2, 3, 4},
+       3},
+      {"empty CSV field keeps the columns in place",
+       "16.7043,,100\n20.5342,,50\n26.3107,4,7\n",
+       {1, PeakUnit::TwoTheta, 3},
+       {1, 2, 3},
+       3},
+      {"semicolons with decimal commas",
+       "2theta;I\n16,7043;100\n20,5342;50\n26,3107;7\n",
+       {},
+       {2, 3, 4},
+       2},
+      {"byte-order mark before a data line",
+       "\xEF\xBB\xBF"
+       "16.7043 1\n20.5342 50\n26.3107 7\n",
+       {},
+       {1, 2, 3},
+       2},
+      {"header of more words than columns names none",
+       "Pos [deg 2Th] Height\n16.7043 5.3 100\n20.5342 4.3 50\n"
+       "26.3107 3.4 7\n",
+       {},
+       {2, 3, 4},
+       0},
+      {"intensity column switched off",
+       "16.7043 100\n20.5342 50\n26.3107 7\n",
+       {1, PeakUnit::TwoTheta, 0},
+       {1, 2, 3},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,14 +120,28 @@ TEST(PeakList, MalformedListsNameTheLine) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"a word among the numbers", "16.7\n20.5x\n", {}, "p.xy:2: column 1 is not a number: \"20.5x\""},
-      {"decimal commas and blanks", "16,7 100\n", {}, "p.xy:1: the intensity in column 2 is not a number: \"7 100\""},
+      {"a word among the numbers",
+       "16.7\n20.5x\n",
+       {},
+       "p.xy:2: column 1 is not a number: \"20.5x\""},
+      {"decimal commas and blanks",
+       "16,7 100\n",
+       {},
+       "p.xy:1: the intensity in column 2 is not a number: \"7 100\""},
       {"a second header", "2theta\n16.7\nI\n", {}, "p.xy:3: column 1 is not a number: \"I\""},
-      {"too few columns", "1 16.7\n2\n", {2, PeakUnit::TwoTheta, -1}, "p.xy:2: the line has 1 column, the position is in column 2"},
+      {"too few columns",
+       "1 16.7\n2\n",
+       {2, PeakUnit::TwoTheta, -1},
+       "p.xy:2: the line has 1 column, the position is in column 2"},
       {"empty position field", "16.7,100\n,50\n", {}, "p.xy:2: column 1 is not a number: \"\""},
-      {"bad intensity", "16.7 100\n20.5 n/a\n", {1, PeakUnit::TwoTheta, 2},
+      {"bad intensity",
+       "16.7 100\n20.5 n/a\n",
+       {1, PeakUnit::TwoTheta, 2},
        "p.xy:2: the intensity in column 2 is not a number: \"n/a\""},
-      {"missing intensity", "16.7 100\n20.5\n", {1, PeakUnit::TwoTheta, 2}, "p.xy:2: the line has no intensity column 2"},
+      {"missing intensity",
+       "16.7 100\n20.5\n",
+       {1, PeakUnit::TwoTheta, 2},
+       "p.xy:2: the line has no intensity column 2"},
       {"no data at all", "# nothing\n\n2theta I\n", {}, "p.xy:3: no peak positions found"},
       {"not finite", "16.7\ninf\n", {}, "p.xy:2: column 1 is not a number: \"inf\""},
   };
@@ -118,15 +169,21 @@ TEST(PeakList, LinesOutsideThePhysicalRangeAreRefused) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"2theta 180", "20\n180\n", PeakUnit::TwoTheta, "p.xy:2: 2theta = 180 is outside the physical range (0 to 180 degrees)"},
-      {"2theta 0", "0\n20\n", PeakUnit::TwoTheta, "p.xy:1: 2theta = 0 is outside the physical range (0 to 180 degrees)"},
-      {"theta 90", "10\n90\n", PeakUnit::Theta, "p.xy:2: theta = 90 is outside the physical range (0 to 90 degrees)"},
-      {"sin2 1", "0.1\n1\n", PeakUnit::Sin2, "p.xy:2: sin2(theta) = 1 is outside the physical range (0 to 1)"},
+      {"2theta 180", "20\n180\n", PeakUnit::TwoTheta,
+       "p.xy:2: 2theta = 180 is outside the physical range (0 to 180 degrees)"},
+      {"2theta 0", "0\n20\n", PeakUnit::TwoTheta,
+       "p.xy:1: 2theta = 0 is outside the physical range (0 to 180 degrees)"},
+      {"theta 90", "10\n90\n", PeakUnit::Theta,
+       "p.xy:2: theta = 90 is outside the physical range (0 to 90 degrees)"},
+      {"sin2 1", "0.1\n1\n", PeakUnit::Sin2,
+       "p.xy:2: sin2(theta) = 1 is outside the physical range (0 to 1)"},
       {"negative d", "3.2\n-1.5\n", PeakUnit::D, "p.xy:2: d = -1.5 is not positive"},
       {"d below half the wavelength", "3.2\n0.7\n", PeakUnit::D,
-       "p.xy:2: d = 0.7 is outside the physical range: sin2(theta) reaches 1 at the wavelength 1.540598 A"},
+       "p.xy:2: d = 0.7 is outside the physical range: sin2(theta) reaches 1 at the wavelength "
+       "1.540598 A"},
       {"q too large", "1\n8.2\n", PeakUnit::Q,
-       "p.xy:2: q = 8.2 is outside the physical range: sin2(theta) reaches 1 at the wavelength 1.540598 A"},
+       "p.xy:2: q = 8.2 is outside the physical range: sin2(theta) reaches 1 at the wavelength "
+       "1.540598 A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

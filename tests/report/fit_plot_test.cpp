@@ -22,14 +22,17 @@ struct XmlCheck {
   std::vector<std::string> texts;
 
   static bool name_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' ||
+           c == '.';
   }
   bool entities_ok(const std::string& t) {
     for (std::size_t i = t.find('&'); i != std::string::npos; i = t.find('&', i + 1)) {
       const auto semi = t.find(';', i);
       if (semi == std::string::npos) return false;
       const std::string e = t.substr(i + 1, semi - i - 1);
-      if (e != "amp" && e != "lt" && e != "gt" && e != "quot" && e != "apos" && e.rfind('#', 0) != 0) return false;
+      if (e != "amp" && e != "lt" && e != "gt" && e != "quot" && e != "apos" &&
+          e.rfind('#', 0) != 0)
+        return false;
     }
     return true;
   }
@@ -43,16 +46,20 @@ struct XmlCheck {
         text += doc[i++];
         continue;
       }
-      if (!entities_ok(text) || text.find('>') != std::string::npos) return fail("bad text: " + text);
-      if (!stack.empty() && text.find_first_not_of(" \n") != std::string::npos) texts.push_back(text);
-      if (stack.empty() && text.find_first_not_of(" \n") != std::string::npos) return fail("text outside the root");
+      if (!entities_ok(text) || text.find('>') != std::string::npos)
+        return fail("bad text: " + text);
+      if (!stack.empty() && text.find_first_not_of(" \n") != std::string::npos)
+        texts.push_back(text);
+      if (stack.empty() && text.find_first_not_of(" \n") != std::string::npos)
+        return fail("text outside the root");
       text.clear();
       const auto close = doc.find('>', i);
       if (close == std::string::npos) return fail("unclosed tag");
       std::string tag = doc.substr(i + 1, close - i - 1);
       i = close + 1;
       if (tag[0] == '/') {
-        if (stack.empty() || stack.back() != tag.substr(1)) return fail("mismatched </" + tag.substr(1) + ">");
+        if (stack.empty() || stack.back() != tag.substr(1))
+          return fail("mismatched </" + tag.substr(1) + ">");
         stack.pop_back();
         continue;
       }
@@ -69,11 +76,13 @@ struct XmlCheck {
         const std::size_t a = p;
         while (p < tag.size() && name_char(tag[p])) ++p;
         const std::string attr = tag.substr(a, p - a);
-        if (attr.empty() || p + 1 >= tag.size() || tag[p] != '=' || tag[p + 1] != '"') return fail("bad attribute in <" + name + ">");
+        if (attr.empty() || p + 1 >= tag.size() || tag[p] != '=' || tag[p + 1] != '"')
+          return fail("bad attribute in <" + name + ">");
         const auto end = tag.find('"', p + 2);
         if (end == std::string::npos) return fail("unquoted attribute");
         const std::string value = tag.substr(p + 2, end - p - 2);
-        if (!entities_ok(value) || value.find('<') != std::string::npos) return fail("bad attribute value");
+        if (!entities_ok(value) || value.find('<') != std::string::npos)
+          return fail("bad attribute value");
         if (attr == "class") cls = value;
         p = end + 1;
       }
@@ -100,22 +109,24 @@ class FitPlot : public ProgramRun {};
 
 TEST_F(FitPlot, AcceptedCellWithIntensities) {
   // Y2O3 with intensities, and one line that no cubic cell indexes.
-  const char* values[] = {"16.7043", "20.5342", "26.3107", "29.1750", "31.5608", "33.8068", "35.9229",
-                          "37.9395", "39.8644", "41.7163", "43.5050", "46.9160", "48.5448", "50.1414",
-                          "51.6925", "53.2250", "54.7216", "56.1910", "57.6349", "59.0564", "24.0"};
+  const char* values[] = {"16.7043", "20.5342", "26.3107", "29.1750", "31.5608", "33.8068",
+                          "35.9229", "37.9395", "39.8644", "41.7163", "43.5050", "46.9160",
+                          "48.5448", "50.1414", "51.6925", "53.2250", "54.7216", "56.1910",
+                          "57.6349", "59.0564", "24.0"};
   std::string text = "2theta I\n";
   int n = 0;
   for (const char* v : values) text += std::string(v) + " " + std::to_string(100 - 3 * n++) + "\n";
   write("y.xy", text);
-  ASSERT_EQ(run({"index", file("y.xy"), "--wave", "1.54056", "--card", "NIX=2", "--json", file("y.json"),
-                 "--plot", file("y.svg")}),
+  ASSERT_EQ(run({"index", file("y.xy"), "--wave", "1.54056", "--card", "NIX=2", "--json",
+                 file("y.json"), "--plot", file("y.svg")}),
             0)
       << errors_.str();
   XmlCheck x;
   x.parse(slurp(file("y.svg")));
   ASSERT_EQ(x.error, "");
   EXPECT_EQ(x.root, "svg");
-  const nlohmann::json c = nlohmann::json::parse(slurp(file("y.json")))["problems"][0]["accepted_cell"];
+  const nlohmann::json c =
+      nlohmann::json::parse(slurp(file("y.json")))["problems"][0]["accepted_cell"];
   ASSERT_TRUE(c.is_object());
   int indexed = 0, unindexed = 0, calculated = 0;
   for (const auto& r : c["lines"]) {
@@ -142,7 +153,8 @@ TEST_F(FitPlot, BestCellLabelledNotAcceptedAndOnePanelPairPerProblem) {
   std::string text = slurp(file("y.dat"));
   text.insert(text.rfind("END*"), "MERIT=500, ");
   write("y.dat", text);
-  ASSERT_EQ(run({file("y.dat"), file("f.lis"), file("s.lis"), "--plot", file("p.svg")}), 0) << errors_.str();
+  ASSERT_EQ(run({file("y.dat"), file("f.lis"), file("s.lis"), "--plot", file("p.svg")}), 0)
+      << errors_.str();
   XmlCheck x;
   x.parse(slurp(file("p.svg")));
   ASSERT_EQ(x.error, "");

@@ -23,7 +23,8 @@ class JsonReport : public ProgramRun {
     const auto end = text.rfind("END*");
     text.insert(end, cards);
     write("in.dat", text);
-    EXPECT_EQ(run({file("in.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}), 0)
+    EXPECT_EQ(run({file("in.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}),
+              0)
         << errors_.str();
     return json::parse(slurp(file("r.json")));
   }
@@ -42,13 +43,17 @@ void expect_cell_as_listed(const json& c, const std::string& listing, const std:
   const json& k = c["cell"];
   const json& sd = c["sd"];
   const Line lines[] = {
-      Line() << " " << "  A =" << F(10, 6, f(k["a"])) << F(10, 6, f(sd["a"])) << " A   ALFA ="
-             << F(10, 6, f(k["alpha"])) << F(10, 6, f(sd["alpha"])) << " DEG",
-      Line() << " " << "  B =" << F(10, 6, f(k["b"])) << F(10, 6, f(sd["b"])) << " A   BETA ="
-             << F(10, 6, f(k["beta"])) << F(10, 6, f(sd["beta"])) << " DEG",
-      Line() << " " << "  C =" << F(10, 6, f(k["c"])) << F(10, 6, f(sd["c"])) << " A  GAMMA ="
-             << F(10, 6, f(k["gamma"])) << F(10, 6, f(sd["gamma"])) << " DEG",
-      Line() << " " << "  UNIT CELL VOLUME =" << F(10, 2, f(k["volume"])) << " A**3",
+      Line() << " "
+             << "  A =" << F(10, 6, f(k["a"])) << F(10, 6, f(sd["a"]))
+             << " A   ALFA =" << F(10, 6, f(k["alpha"])) << F(10, 6, f(sd["alpha"])) << " DEG",
+      Line() << " "
+             << "  B =" << F(10, 6, f(k["b"])) << F(10, 6, f(sd["b"]))
+             << " A   BETA =" << F(10, 6, f(k["beta"])) << F(10, 6, f(sd["beta"])) << " DEG",
+      Line() << " "
+             << "  C =" << F(10, 6, f(k["c"])) << F(10, 6, f(sd["c"]))
+             << " A  GAMMA =" << F(10, 6, f(k["gamma"])) << F(10, 6, f(sd["gamma"])) << " DEG",
+      Line() << " "
+             << "  UNIT CELL VOLUME =" << F(10, 2, f(k["volume"])) << " A**3",
   };
   for (const Line& l : lines) EXPECT_NE(listing.find(l.str() + "\n"), std::string::npos) << l.str();
 
@@ -56,20 +61,25 @@ void expect_cell_as_listed(const json& c, const std::string& listing, const std:
   for (const json& b : c["figures"]) {
     const Line m = Line() << " M(" << I(3, b["lines"].get<int>()) << ")=" << I(4, b["M"].get<int>())
                           << "  AV.EPS.=" << F(10, 7, f(b["eps"]));
-    const Line fl = Line() << " F" << I(3, b["lines"].get<int>()) << " =" << F(5, 0, f(b["F"])) << "("
-                           << F(8, 6, f(b["delta_2theta"])) << "," << I(5, b["calculated_lines"].get<int>())
-                           << ")";
-    EXPECT_NE(table.find(m.str() + "\n" + fl.str() + "\n"), std::string::npos) << m.str() << "\n" << fl.str();
+    const Line fl = Line() << " F" << I(3, b["lines"].get<int>()) << " =" << F(5, 0, f(b["F"]))
+                           << "(" << F(8, 6, f(b["delta_2theta"])) << ","
+                           << I(5, b["calculated_lines"].get<int>()) << ")";
+    EXPECT_NE(table.find(m.str() + "\n" + fl.str() + "\n"), std::string::npos) << m.str() << "\n"
+                                                                               << fl.str();
   }
   const json& fn = c["F_N"];
   EXPECT_EQ(fn["N"], c["observed_lines"]);
   EXPECT_EQ(fn["F"], c["figures"].back()["F"]);
-  EXPECT_NE(table.find((Line() << " " << I(5, c["unindexed"].get<int>()) << "  LINES ARE UNINDEXED ").str()),
-            std::string::npos);
-  EXPECT_NE(table.find((Line() << " " << " M-TEST=" << I(5, c["M20"].get<int>()) << " UNINDEXED IN THE TEST="
-                               << I(5, c["unindexed_in_test"].get<int>()))
-                           .str()),
-            std::string::npos);
+  EXPECT_NE(
+      table.find(
+          (Line() << " " << I(5, c["unindexed"].get<int>()) << "  LINES ARE UNINDEXED ").str()),
+      std::string::npos);
+  EXPECT_NE(
+      table.find((Line() << " "
+                         << " M-TEST=" << I(5, c["M20"].get<int>())
+                         << " UNINDEXED IN THE TEST=" << I(5, c["unindexed_in_test"].get<int>()))
+                     .str()),
+      std::string::npos);
 
   // The table, row by row in the order listed.
   std::size_t at = 0;
@@ -81,18 +91,19 @@ void expect_cell_as_listed(const json& c, const std::string& listing, const std:
     Line l;
     const std::string kind = r["kind"];
     if (kind == "indexed") {
-      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>()) << I(4, r["hkl"][2].get<int>())
-        << F(9, 6, f(r["sin2_obs"])) << F(9, 6, f(r["sin2_calc"])) << F(10, 6, f(r["delta_sin2"]))
-        << F(8, 3, f(r["2theta_obs"])) << F(8, 3, f(r["2theta_calc"])) << F(8, 4, f(r["d_obs"])) << X(8)
-        << A4{tag};
+      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>())
+        << I(4, r["hkl"][2].get<int>()) << F(9, 6, f(r["sin2_obs"])) << F(9, 6, f(r["sin2_calc"]))
+        << F(10, 6, f(r["delta_sin2"])) << F(8, 3, f(r["2theta_obs"]))
+        << F(8, 3, f(r["2theta_calc"])) << F(8, 4, f(r["d_obs"])) << X(8) << A4{tag};
       ++observed;
     } else if (kind == "unindexed") {
       l << " " << X(12) << F(9, 6, f(r["sin2_obs"])) << X(19) << F(8, 3, f(r["2theta_obs"])) << X(8)
         << F(8, 4, f(r["d_obs"])) << X(8) << A4{tag};
       ++observed;
     } else {
-      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>()) << I(4, r["hkl"][2].get<int>())
-        << X(9) << F(9, 6, f(r["sin2_calc"])) << X(18) << F(8, 3, f(r["2theta_calc"]));
+      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>())
+        << I(4, r["hkl"][2].get<int>()) << X(9) << F(9, 6, f(r["sin2_calc"])) << X(18)
+        << F(8, 3, f(r["2theta_calc"]));
     }
     const auto found = table.find("\n" + l.str() + "\n", at);
     ASSERT_NE(found, std::string::npos) << l.str();
@@ -137,15 +148,18 @@ TEST_F(JsonReport, MonoclinicCellWithItsReduction) {
   ASSERT_TRUE(r["found"].get<bool>());
   const std::string listing = condensed();
   const auto edges = [](const json& cell) {
-    return (Line() << X(5) << " A=" << F(9, 5, f(cell["a"])) << " B=" << F(9, 5, f(cell["b"])) << " C="
-                   << F(9, 5, f(cell["c"])))
+    return (Line() << X(5) << " A=" << F(9, 5, f(cell["a"])) << " B=" << F(9, 5, f(cell["b"]))
+                   << " C=" << F(9, 5, f(cell["c"])))
         .str();
   };
   const std::string reduced = " *** REDUCED-CELL *** \n" + edges(r["reduced_cell"]) + "\n";
   EXPECT_NE(listing.find(reduced), std::string::npos) << reduced;
-  EXPECT_NE(listing.find((Line() << X(6) << "REDUCED FORM NUMBER =" << I(3, r["reduced_form"].get<int>())).str()),
-            std::string::npos);
-  EXPECT_NE(listing.find("      " + r["lattice"].get<std::string>() + "\n" + edges(r["conventional_cell"]) + "\n"),
+  EXPECT_NE(
+      listing.find(
+          (Line() << X(6) << "REDUCED FORM NUMBER =" << I(3, r["reduced_form"].get<int>())).str()),
+      std::string::npos);
+  EXPECT_NE(listing.find("      " + r["lattice"].get<std::string>() + "\n" +
+                         edges(r["conventional_cell"]) + "\n"),
             std::string::npos);
   EXPECT_NE(listing.find((Line() << X(5) << " VOLUME OF THE CONVENTIONAL CELL="
                                  << F(10, 2, f(r["conventional_cell"]["volume"])) << " A3")
@@ -170,18 +184,21 @@ TEST_F(JsonReport, ProblemWithoutAcceptedCellAndChainedProblems) {
   EXPECT_EQ(p["best_cell"]["M20"], best);
 
   write("two.dat", slurp(std::string(KORVA_EXAMPLES) + "/two_problems.dat"));
-  ASSERT_EQ(run({file("two.dat"), file("full.lis"), file("short.lis"), "--json", file("two.json")}), 0);
+  ASSERT_EQ(run({file("two.dat"), file("full.lis"), file("short.lis"), "--json", file("two.json")}),
+            0);
   const json two = json::parse(slurp(file("two.json")));
   ASSERT_EQ(two["problems"].size(), 2u);
   for (const json& q : two["problems"]) {
-    for (const json& c : q["refined_cells"]) EXPECT_LE(c["rank"].get<int>(), static_cast<int>(q["refined_cells"].size()));
+    for (const json& c : q["refined_cells"])
+      EXPECT_LE(c["rank"].get<int>(), static_cast<int>(q["refined_cells"].size()));
   }
   EXPECT_NE(two["problems"][0]["title"], two["problems"][1]["title"]);
 }
 
 TEST_F(JsonReport, RunStoppedOnAnErrorStillWritesTheReport) {
   write("bad.dat", "T\n  .1\n  .2\n        0.000000\nFOO=1, END*\n");
-  EXPECT_EQ(run({file("bad.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}), 1);
+  EXPECT_EQ(run({file("bad.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}),
+            1);
   const json doc = json::parse(slurp(file("r.json")));
   EXPECT_NE(doc["error"].get<std::string>().find("invalid keyword card"), std::string::npos);
   EXPECT_FALSE(doc["problems"][0]["outcome"]["accepted"].get<bool>());
