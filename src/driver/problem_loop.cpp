@@ -4,6 +4,7 @@
 #include "driver/recheck.hpp"
 #include "input/input_reader.hpp"
 #include "refine/refinement_driver.hpp"
+#include "refine/refinement_log.hpp"
 #include "report/print.hpp"
 #include "trials/trial_driver.hpp"
 
@@ -32,6 +33,39 @@ void start_second_monoclinic_pass(RunState& s) {
   s.IREM = 3;
 }
 
+// The parameters the input reader set, for the caller's log.
+void log_parameters(RunState& s) {
+  if (s.refinement_log == nullptr || s.refinement_log->problems.empty()) return;
+  s.refinement_log->problems.back().parameters_read = true;
+  ProblemParameters& p = s.refinement_log->problems.back().parameters;
+  p.MERIT = s.IMER;
+  p.NIX = s.INIX;
+  p.D1 = s.D1;
+  p.SSQTL = s.SSQTL;
+  p.D2 = s.D2;
+  p.WAVE = s.WAVE;
+  p.CEM = s.CEM;
+  p.two_volume = s.IVRA != 0;
+  p.VOL = s.IVRA != 0 ? s.CVOL2 : s.CVOL1;
+  p.MONO = s.MONO;
+  p.TRIC = s.LIN(8) - 1;  // triclinic stage as read
+  p.OMIT = s.IOMIT;
+  p.SELECT = s.ISC;
+  p.SHORT = s.LIN(9);
+  p.USE = s.IB;
+  p.IQ = s.IQ;
+  p.lines = s.N1;
+  p.complete_lines = s.NDELN1;
+  p.DENS = s.DEN;
+  p.EDENS = s.EDEN;
+  p.MOLW = s.RMOLV;
+}
+
+void log_stop(RunState& s) {
+  if (s.refinement_log == nullptr || s.refinement_log->problems.empty()) return;
+  s.refinement_log->problems.back().stopped = true;
+}
+
 enum class Step { ReadProblem, Trials, Review, Refine, EndOfProblem, Summary, End };
 
 }  // namespace
@@ -44,6 +78,7 @@ bool run_problem(RunState& s, std::stop_token stop) {
     switch (step) {
       case Step::ReadProblem:  // A
         PWINL(s);
+        log_parameters(s);
         step = Step::Trials;
         break;
       case Step::Trials:  // B
@@ -62,6 +97,7 @@ bool run_problem(RunState& s, std::stop_token stop) {
       }
       case Step::EndOfProblem:  // E
         if (s.IQU == 1) {
+          log_stop(s);
           step = Step::Summary;
         } else if (s.IREM == 2) {
           start_second_monoclinic_pass(s);  // G

@@ -9,11 +9,12 @@
 #include <string>
 #include <system_error>
 
-#include "driver/problem_loop.hpp"
-#include "input/input_error.hpp"
+#include "driver/index_command.hpp"
+#include "driver/result_files.hpp"
+#include "driver/run_session.hpp"
 #include "reduce/standalone_reduction.hpp"
+#include "refine/refinement_log.hpp"
 #include "report/line.hpp"
-#include "state/run_state.hpp"
 
 namespace korva {
 
@@ -27,6 +28,10 @@ const char* const kHelp =
     "                                     reduce the cell a, b, c (A), alpha, beta, gamma\n"
     "                                     (degrees): reduced cell, reduced form and\n"
     "                                     conventional cell, printed to standard output\n"
+    "       korva90 INPUT FULL CONDENSED [--json FILE] [--plot FILE.svg]\n"
+    "                                     the same, also writing the results as JSON and\n"
+    "                                     a picture of the fit as SVG\n"
+    "       korva90 index PEAKS [options] index a peak list (korva90 index --help)\n"
     "       korva90 --help                show this text\n"
     "\n"
     "Indexes X-ray powder diffraction patterns by trial and error. Without arguments the\n"
@@ -61,7 +66,7 @@ struct Console {
 class Dialogue {
  public:
   Dialogue(int argc, const char* const* argv, Console& con) : con_(con) {
-    if (argc == 4) {
+    if (argc >= 4) {
       for (int i = 0; i < 3; ++i) given_[i] = argv[i + 1];
       from_arguments_ = true;
     }
@@ -108,23 +113,27 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   if (argc >= 2 && std::strcmp(argv[1], "--reduce") == 0) {
     return reduce_command(argc - 2, argv + 2, screen, errors);
   }
-  if (argc != 1 && argc != 4) {
+  if (argc >= 2 && std::strcmp(argv[1], "index") == 0) {
+    return index_command(argc - 2, argv + 2, screen, errors);
+  }
+  ResultFiles results;
+  if (argc > 4) {
+    const std::string problem = parse_result_files(argc - 4, argv + 4, results);
+    if (!problem.empty()) {
+      errors << "korva90: " << problem << " (see korva90 --help)\n";
+      return 1;
+    }
+    const std::string clash = result_file_clash(results, {argv[1], argv[2], argv[3]});
+    if (!clash.empty()) {
+      errors << "korva90: " << clash << '\n';
+      return 1;
+    }
+  }
+  if (argc != 1 && argc < 4) {
     errors << "korva90: expected no arguments or the three file names INPUT FULL CONDENSED"
               " (see korva90 --help)\n";
     return 1;
   }
-
-  auto state = std::make_unique<RunState>();
-  RunState& s = *state;
-  s.REV(15) = 0.0f;
-  GET_USED_CPU_TIME(s.REV(15));
-  s.REV(16) = 0.0f;
-  s.IIN = UNIT_INPUT;
-  s.IOUT = UNIT_FULL;
-  const int NDISP = UNIT_SCREEN;
-  const int NUIT = UNIT_CONDENSED;
-  s.LIN(12) = NUIT;
-  s.LIN(11) = NDISP;
 
   screen << " DAVRIN\"S KORVA90\n"
          << "          FOR VAX/VMS SYSTEMS\n"
@@ -170,26 +179,19 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
                         open_reason("condensed listing", NAME3));
   }
 
-  s.io.attach_input(s.IIN, &input, NAME1);
-  s.io.attach_output(s.IOUT, &full);
-  s.io.attach_output(NUIT, &condensed);
-  s.io.attach_output(NDISP, &screen);
-  s.io.attach_output(UNIT_ERRORS, &errors);
-
-  try {
-    run_problems(s);
-  } catch (const FatalStop& stop) {
-    const std::string line = std::string(" **ERROR** ") + stop.what();
-    full << line << '\n';
-    condensed << line << '\n';
-    errors << "korva90: " << stop.what() << '\n';
-    return 1;
-  }
-  full.flush();
-  condensed.flush();
-  if (!full || !condensed) {
-    errors << "korva90: writing a listing failed (disk full?)\n";
-    return 1;
+  RefinementLog log;
+  Session session{input, NAME1, full, condensed, screen, errors, results.wanted() ? &log : nullptr};
+  std::string stop_message;
+  const int status = run_session(session, &stop_message);
+  if (results.wanted()) {
+    ResultSource source;
+    source.interface = "classic";
+    source.input_file = NAME1;
+    const int written = write_result_files(results, log, source, stop_message, errors);
+    if (status != 0) return status;
+    if (written != 0) return written;
+  } else if (status != 0) {
+    return status;
   }
   screen << "SUCCESSFUL END OF KORVA90\n";
   return 0;

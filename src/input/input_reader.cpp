@@ -13,6 +13,7 @@
 #include "input/keyword_table.hpp"
 #include "input/line_screening.hpp"
 #include "input/line_value.hpp"
+#include "refine/refinement_log.hpp"
 #include "report/print.hpp"
 #include "state/float_math.hpp"
 
@@ -44,6 +45,7 @@ void read_title(RunState& s) {
     throw FatalStop(s.io.input_name(s.IIN) + ":" + std::to_string(s.io.line_number(s.IIN) + 1) +
                     ": end of file where the title line of a problem was expected");
   }
+  if (s.refinement_log != nullptr) s.refinement_log->problems.push_back(ProblemRecord{title, {}, false, false});
 }
 
 // File line number of each observed line, for messages about a line.

@@ -1,6 +1,7 @@
 #include "refine/figures_of_merit.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "report/line.hpp"
 #include "state/float_math.hpp"
@@ -92,9 +93,12 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
           FVec<int, 270>& IKT, FVec<int, 270>& ILT, int& N1, int& N2, int& IOUT, float& D1,
           float& SSQTL, float& D2, float& WAVE, FVec<Text4, 100>& TAGUT, int& N20, int& N30,
           int& NFI, int& /*NT20*/, int& /*NT30*/, float& SQ20, float& SQ30, float& SQFI, int& M20,
-          int& NOIND, int& NUIT, int& ISTAY, int& IPRINT, int& IPRINTB, int* first_unindexed) {
+          int& NOIND, int& NUIT, int& ISTAY, int& IPRINT, int& IPRINTB, int* first_unindexed,
+          ListingRecord* record) {
   const ListingRoute route{io, IOUT, NUIT, IPRINT == 1, ISTAY == 1};
   if (first_unindexed != nullptr) *first_unindexed = 0;
+  if (record != nullptr) *record = ListingRecord{};
+  auto tag_text = [&](int j) { return std::string(TAGUT(j).c, 4); };
 
   // 1. Results and the upper end of the unindexed-line test range.
   NOIND = 0;
@@ -132,6 +136,16 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
                    << "   H   K   L SST-OBS  SST-CALC   DELTA   2TH-OBS 2TH-CALC D-OBS   FREE PARAM.");
 
   auto calculated_row = [&](int i) {
+    if (record != nullptr) {
+      ListedLine r;
+      r.kind = ListedLine::Kind::Calculated;
+      r.H = IHT(i);
+      r.K = IKT(i);
+      r.L = ILT(i);
+      r.sst_calc = T2(i);
+      r.tth_calc = two_theta(T2(i));
+      record->rows.push_back(r);
+    }
     if (route.silent()) return;
     route.put(Line() << " " << I(4, IHT(i)) << I(4, IKT(i)) << I(4, ILT(i)) << X(9) << F(9, 6, T2(i))
                      << X(18) << F(8, 3, two_theta(T2(i))));
@@ -140,6 +154,16 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
     NOIND = NOIND + 1;
     if (T1(j) <= SAK) NWIND = NWIND + 1;
     if (first_unindexed != nullptr && *first_unindexed == 0) *first_unindexed = j;
+    if (record != nullptr) {
+      ListedLine r;
+      r.kind = ListedLine::Kind::Unindexed;
+      r.observed = j;
+      r.sst_obs = T1(j);
+      r.tth_obs = two_theta(T1(j));
+      r.d_obs = spacing(T1(j), WAVE);
+      r.tag = tag_text(j);
+      record->rows.push_back(r);
+    }
     if (route.silent()) return;
     route.put(Line() << " " << X(12) << F(9, 6, T1(j)) << X(19) << F(8, 3, two_theta(T1(j))) << X(8)
                      << F(8, 4, spacing(T1(j), WAVE)) << X(2) << X(6) << A4{TAGUT(j)});
@@ -152,6 +176,23 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
     a.add(T1(j), SQ20, delta, delta_2th);
     b.add(T1(j), SQ30, delta, delta_2th);
     c.add(T1(j), SQFI, delta, delta_2th);
+    if (record != nullptr) {
+      ListedLine r;
+      r.kind = ListedLine::Kind::Indexed;
+      r.H = IHT(i);
+      r.K = IKT(i);
+      r.L = ILT(i);
+      r.observed = j;
+      r.sst_obs = T1(j);
+      r.sst_calc = T2(i);
+      r.delta = delta;
+      r.tth_obs = tth_obs;
+      r.tth_calc = tth_calc;
+      r.delta_2th = delta_2th;
+      r.d_obs = spacing(T1(j), WAVE);
+      r.tag = tag_text(j);
+      record->rows.push_back(r);
+    }
     if (route.silent()) return;
     route.put(Line() << " " << I(4, IHT(i)) << I(4, IKT(i)) << I(4, ILT(i)) << F(9, 6, T1(j))
                      << F(9, 6, T2(i)) << F(10, 6, delta) << F(8, 3, tth_obs) << F(8, 3, tth_calc)
@@ -208,6 +249,7 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
     float f = 0.0f;
     block_figures(SQ20, N20, 20.0f, eps, del, m, f);
     print_block(route, 20, m, eps, f, del, N20);
+    if (record != nullptr) record->blocks.push_back({20, m, eps, f, del, N20});
     M20 = m;
     if (m >= 6 && NWIND <= 3) IPRINTB = 1;
   }
@@ -218,6 +260,7 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
     float f = 0.0f;
     block_figures(SQ30, N30, 30.0f, eps, del, m, f);
     print_block(route, 30, m, eps, f, del, N30);
+    if (record != nullptr) record->blocks.push_back({30, m, eps, f, del, N30});
   }
   if (c.ntal > 0) {
     const float eps = c.dsum / static_cast<float>(c.ntal);
@@ -226,6 +269,7 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
     float f = 0.0f;
     block_figures(SQFI, NFI, static_cast<float>(N1), eps, del, m, f);
     print_block(route, N1, m, eps, f, del, NFI);
+    if (record != nullptr) record->blocks.push_back({N1, m, eps, f, del, NFI});
     if (M20 == 0) M20 = m;
     if (m >= 6 && NWIND <= 3) IPRINTB = 1;
   }
@@ -248,6 +292,12 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
                    << NL);
 
   // 9. The driver's test counts the unindexed lines of the test range only.
+  if (record != nullptr) {
+    record->observed_lines = N1;
+    record->calculated_lines = N2;
+    record->unindexed = NOIND;
+    record->unindexed_in_test = NWIND;
+  }
   NOIND = NWIND;
   if (ISTAY == 1) IPRINTB = 0;
 }

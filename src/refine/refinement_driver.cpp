@@ -1,6 +1,8 @@
 #include "refine/refinement_driver.hpp"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "reduce/cell_reduction.hpp"
 #include "refine/cell_constants.hpp"
@@ -38,6 +40,7 @@ struct DriverState {
   int M20 = 0;
   int NOIND = 0;
   LeastSquaresWork w;
+  ListingRecord listed;  // filled only while a log is attached
 };
 
 // The working line list comes back after the complete list was used.
@@ -156,7 +159,8 @@ void list_lines(RunState& s, DriverState& d) {
   LeastSquaresWork& w = d.w;
   P56W(s.io, s.T1, w.list.T2, w.list.IHT, w.list.IKT, w.list.ILT, s.N1, w.list.N2, s.IOUT, s.D1,
        s.SSQTL, s.D2, s.WAVE, s.TAGUT, w.N20, w.N30, w.NFI, w.NT20, w.NT30, w.SQ20, w.SQ30, w.SQFI,
-       d.M20, d.NOIND, d.NUIT, d.ISTAY, d.IPRINT, d.IPRINTB);
+       d.M20, d.NOIND, d.NUIT, d.ISTAY, d.IPRINT, d.IPRINTB,
+       nullptr, s.refinement_log != nullptr ? &d.listed : nullptr);
 }
 
 // Cell output and the indexed-line listing. The first listing runs under the
@@ -201,7 +205,29 @@ void log_cell(RunState& s, const DriverState& d) {
   r.complete_list = d.NCHAN == 1;
   r.M20 = d.M20;
   r.NOIND = d.NOIND;
-  s.refinement_log->cells.push_back(r);
+  const auto problems = s.refinement_log->problems.size();
+  r.problem = problems > 0 ? static_cast<int>(problems - 1) : 0;
+  r.listing = d.listed;
+  s.refinement_log->cells.push_back(std::move(r));
+}
+
+// Hands what the reduction found to the accepted cell's log entry.
+void log_reduction(RunState& s, const ReductionOutcome& out) {
+  ReductionRecord& r = s.refinement_log->cells.back().reduction;
+  r.ran = true;
+  r.found = out.MC == 1;
+  if (!r.found) return;
+  for (int i = 0; i < 6; ++i) {
+    r.reduced[i] = out.reduced[i];
+    r.conventional[i] = out.conventional[i];
+  }
+  VOL(out.SP, r.reduced_volume);
+  VOL(out.ST, r.conventional_volume);
+  r.form = out.NVTYP;
+  r.LATT = out.LATT;
+  std::string name = lattice_line(out.LATT);
+  name.erase(0, name.find_first_not_of(' '));
+  r.lattice = name;
 }
 
 // Tries a higher metric symmetry of an orthorhombic form; true when the form
@@ -234,7 +260,13 @@ void closing_advice(RunState& s, DriverState& d) {
 
   if (s.ISYM >= 5) {
     CellConstants& c = d.cell;
-    REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
+    if (s.refinement_log != nullptr) {
+      ReductionOutcome out;
+      reduce_cell(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA, out);
+      log_reduction(s, out);
+    } else {
+      REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
+    }
   } else if (s.ISYM == 1) {
     to_listings(s, Line() << NL << " SET KS=0 TO CHECK THE SOLUTION..... ");
     to_listings(s, Line() << " AND RUN KORVA ONCE MORE. ");

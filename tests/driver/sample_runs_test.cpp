@@ -30,8 +30,15 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
+// Guard: tests run as parallel processes; a scratch directory named for the
+// running test as well keeps two tests on the same sample apart.
+std::string test_name() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("none");
+}
+
 SampleRun run_sample(const std::string& id) {
-  const fs::path dir = fs::temp_directory_path() / ("korva_sample_" + id);
+  const fs::path dir = fs::temp_directory_path() / ("korva_sample_" + test_name() + "_" + id);
   fs::create_directories(dir);
   const std::string input = std::string(KORVA_TEST_DATA) + "/" + id + ".dat";
   const std::string full = (dir / "full.lis").string();

@@ -1,0 +1,14 @@
+#pragma once
+// `korva90 index PEAKS [options]`: indexes a peak list as it comes from a
+// peak search. The list is read, checked, sorted and turned into the
+// classic input file, which the classic input reader then reads, so that
+// the keyword checks and the results are those of the classic run.
+
+#include <iosfwd>
+
+namespace korva {
+
+// Runs the command on the arguments after "index". Returns the exit status.
+int index_command(int argc, const char* const* argv, std::ostream& screen, std::ostream& errors);
+
+}  // namespace korva

@@ -1,0 +1,53 @@
+#pragma once
+// The options of `korva90 index PEAKS [options]` and the keyword card they
+// make for the classic input reader.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/result_files.hpp"
+#include "input/peak_list.hpp"
+
+namespace korva {
+
+// A bad option: the message says which and why.
+class UsageError : public std::runtime_error {
+ public:
+  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+enum class SearchDepth { Default, NoMono, Thorough, Tric };
+
+struct IndexOptions {
+  bool help = false;
+  std::string peaks;
+  PeakListOptions list;
+  std::optional<float> wave;       // --wave or --anode
+  std::string wave_text;           // as written to the card
+  std::vector<std::string> cards;  // --card texts, in order
+  std::string vol, cem, merit;     // shortcut values as written to the card
+  SearchDepth depth = SearchDepth::Default;
+  std::string stem;         // -o
+  std::string write_input;  // --write-input
+  ResultFiles results;
+};
+
+// Reads the arguments after "index". Throws UsageError.
+IndexOptions parse_index_options(int argc, const char* const* argv);
+
+// The card items of the run, in the order written: CHOICE for the unit,
+// WAVE, the search depth and the shortcuts, then the --card items. Throws
+// UsageError for a malformed or clashing item. Sets *card_wave to a WAVE
+// given on a --card.
+std::vector<std::string> index_card_items(const IndexOptions& options,
+                                          std::optional<float>* card_wave);
+
+// The CHOICE value of a unit (q is written as d).
+int choice_of_unit(PeakUnit unit);
+
+// The help text of the index command.
+const char* index_help();
+
+}  // namespace korva

@@ -1,0 +1,46 @@
+#pragma once
+// The optional result files of a run (--json FILE, --plot FILE.svg), with
+// either command form: their names, the checks before the run and the
+// writing after it.
+
+#include <iosfwd>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+struct RefinementLog;
+
+struct ResultFiles {
+  std::string json;
+  std::string plot;
+  bool wanted() const { return !json.empty() || !plot.empty(); }
+};
+
+// What the result files say about where the lines came from.
+struct ResultSource {
+  std::string interface;  // "classic" or "index"
+  std::string input_file;
+  nlohmann::json peak_list;                // index: the peak list read
+  std::map<std::string, float> intensity;  // index: intensity by line tag
+};
+
+// Reads "--json FILE" and "--plot FILE" pairs; returns the problem, or an
+// empty string.
+std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files);
+
+// Refuses a result file that is one of the given files (the inputs and the
+// listings) or the other result file, and one that cannot be created.
+// Returns the problem, or an empty string.
+std::string result_file_clash(const ResultFiles& files, const std::vector<std::string>& others);
+
+// Writes the requested files from the log; stop_message is the error a run
+// stopped on (empty after a normal end). Returns 0, or 1 after reporting a
+// failed write on the errors stream.
+int write_result_files(const ResultFiles& files, const RefinementLog& log,
+                       const ResultSource& source, const std::string& stop_message,
+                       std::ostream& errors);
+
+}  // namespace korva

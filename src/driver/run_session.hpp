@@ -1,0 +1,33 @@
+#pragma once
+// One run of the problem loop on an opened input and two opened listings:
+// the run state, its channels, the fatal-stop handling and the closing
+// check of the listings. Both command forms (the classic file dialogue and
+// `index`) end up here.
+
+#include <iosfwd>
+#include <string>
+
+namespace korva {
+
+struct RefinementLog;
+
+struct Session {
+  std::istream& input;
+  std::string input_name;  // as the input reader's messages name it
+  std::ostream& full;
+  std::ostream& condensed;
+  std::ostream& screen;
+  std::ostream& errors;
+  RefinementLog* log = nullptr;  // attached when the caller wants the results as data
+};
+
+// Runs every problem of the input. Returns 0 when the run ended normally,
+// 1 after a fatal stop (reported on the errors stream and in both listings;
+// its message also goes to *stop_message when given) or a failed write.
+int run_session(Session& session, std::string* stop_message = nullptr);
+
+// True when the two names denote the same file: the same existing file, or
+// the same path once made absolute and normal.
+bool same_path(const std::string& a, const std::string& b);
+
+}  // namespace korva

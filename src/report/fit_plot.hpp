@@ -1,0 +1,23 @@
+#pragma once
+// A picture of the fit as an SVG document: per problem, the observed lines
+// as sticks against 2-theta (indexed ones in one colour, unindexed ones in
+// another), the calculated positions as ticks below them, and a second
+// panel with the 2-theta difference of every indexed line; the cell and its
+// figures of merit in the title. The cell is the accepted one, or else the
+// best one listed, labelled as not accepted.
+
+#include <map>
+#include <string>
+
+#include "refine/refinement_log.hpp"
+
+namespace korva {
+
+struct PlotSource {
+  std::string name;                        // the input, shown in the title
+  std::map<std::string, float> intensity;  // by line tag (blanks trimmed); empty: equal heights
+};
+
+std::string fit_plot_svg(const RefinementLog& log, const PlotSource& source);
+
+}  // namespace korva

@@ -1,0 +1,28 @@
+#pragma once
+// The results of a run as a JSON document for scripts: per problem the
+// title, the parameters in force, the outcome, the accepted (or best) cell
+// with its indexed-line table and figures, the reduction, and every cell
+// refined in the order refined.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "refine/refinement_log.hpp"
+
+namespace korva {
+
+inline constexpr int kJsonFormatVersion = 1;
+
+struct JsonSource {
+  std::string interface;  // "classic" or "index"
+  std::string input_file;
+  nlohmann::json peak_list;  // the index command's description of the peak list (or null)
+  std::string error;         // the message of a run that stopped on an error
+};
+
+nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);
+
+// A float as the JSON number that prints as its shortest decimal form.
+double json_real(float value);
+
+}  // namespace korva

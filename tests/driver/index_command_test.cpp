@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_fixture.hpp"
+
+namespace korva {
+namespace {
+
+using nlohmann::json;
+
+// The Y2O3 pattern (2-theta, lambda 1.540560), 20 lines.
+const double kY2O3[] = {16.7043, 20.5342, 26.3107, 29.1750, 31.5608, 33.8068, 35.9229,
+                        37.9395, 39.8644, 41.7163, 43.5050, 46.9160, 48.5448, 50.1414,
+                        51.6925, 53.2250, 54.7216, 56.1910, 57.6349, 59.0564};
+constexpr double kWave = 1.540560;
+constexpr double kPi = 3.14159265358979;
+
+// The value of a 2-theta line in another unit, written with enough digits.
+std::string in_unit(double tth, const std::string& unit) {
+  const double th = tth / 2.0 * kPi / 180.0;
+  const double d = kWave / (2.0 * std::sin(th));
+  char buf[64];
+  if (unit == "2theta") std::snprintf(buf, sizeof buf, "%.6f", tth);
+  if (unit == "theta") std::snprintf(buf, sizeof buf, "%.6f", tth / 2.0);
+  if (unit == "d") std::snprintf(buf, sizeof buf, "%.6f", d);
+  if (unit == "q") std::snprintf(buf, sizeof buf, "%.6f", 2.0 * kPi / d);
+  if (unit == "sin2") std::snprintf(buf, sizeof buf, "%.8f", std::sin(th) * std::sin(th));
+  return buf;
+}
+
+int choice_of(const std::string& unit) {
+  return unit == "sin2" ? 0 : unit == "theta" ? 2 : unit == "2theta" ? 3 : 4;
+}
+
+class IndexCommand : public ProgramRun {
+ protected:
+  json read_json(const std::string& name) { return json::parse(slurp(file(name))); }
+
+  // The classic input with the same values (q as d = 2 pi / q) and the
+  // keywords the index command adds by default.
+  std::string classic_equivalent(const std::string& unit) {
+    std::string text = "EQUIVALENT\n";
+    int n = 0;
+    for (double tth : kY2O3) {
+      std::string v = in_unit(tth, unit);
+      if (unit == "q") {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.9f", 2.0 * kPi / std::stod(v));
+        v = buf;
+      }
+      char line[80];
+      std::snprintf(line, sizeof line, "%16s   %4d\n", v.c_str(), ++n);
+      text += line;
+    }
+    return text + "        0.000000\nCHOICE=" + std::to_string(choice_of(unit)) +
+           ", WAVE=1.54056, MONO=130, END*\n";
+  }
+};
+
+// Each shape of the same peak list indexes to the cell of the classic
+// input with the same values.
+TEST_F(IndexCommand, PeakListShapesIndexToTheClassicCell) {
+  struct Shape {
+    const char* what;
+    const char* unit;
+    std::string header;
+    std::string (*row)(const std::string& value, int n);
+    std::vector<std::string> options;
+    bool shuffled;
+  };
+  const std::vector<Shape> shapes = {
+      {"one column of 2-theta",
+       "2theta",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {},
+       false},
+      {"blanks with comments, header and intensities",
+       "2theta",
+       "# peak search output\n\n! sample Y2O3\n2theta  intensity\n",
+       [](const std::string& v, int n) {
+         return "  " + v + "   " + std::to_string(1000 - 10 * n) + "\n";
+       },
+       {},
+       false},
+      {"CSV, position in column 2, unsorted",
+       "2theta",
+       "No,2Theta,d,Int\n",
+       [](const std::string& v, int n) {
+         return std::to_string(n) + "," + v + ",0.0," + std::to_string(n) + "\r\n";
+       },
+       {"--column", "2"},
+       true},
+      {"semicolons and ; comments",
+       "2theta",
+       "; exported\n",
+       [](const std::string& v, int n) { return v + ";" + std::to_string(n) + ";\n"; },
+       {},
+       false},
+      {"theta",
+       "theta",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {"--unit", "theta"},
+       false},
+      {"d spacings, tab separated",
+       "d",
+       "d\tI\n",
+       [](const std::string& v, int n) { return v + "\t" + std::to_string(n) + "\n"; },
+       {"--unit", "d"},
+       true},
+      {"q", "q", "", [](const std::string& v, int) { return v + "\n"; }, {"--unit", "q"}, false},
+      {"sin2(theta)",
+       "sin2",
+       "",
+       [](const std::string& v, int) { return v + "\n"; },
+       {"--unit", "sin2"},
+       false},
+  };
+  write("classic_ref.dat", "");
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.what);
+    std::vector<std::string> rows;
+    int n = 0;
+    for (double tth : kY2O3) rows.push_back(s.row(in_unit(tth, s.unit), ++n));
+    if (s.shuffled) {
+      for (std::size_t k = 0; k + 1 < rows.size(); k += 2) std::swap(rows[k], rows[k + 1]);
+      rows.push_back(rows[3]);  // and one exact duplicate
+    }
+    std::string text = s.header;
+    for (const std::string& r : rows) text += r;
+    write("peaks.txt", text);
+    std::vector<std::string> args = {"index",   file("peaks.txt"), "--wave",
+                                     "1.54056", "--json",          file("index.json")};
+    args.insert(args.end(), s.options.begin(), s.options.end());
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    if (s.shuffled) EXPECT_NE(errors_.str().find("1 duplicate line merged"), std::string::npos);
+
+    write("classic.dat", classic_equivalent(s.unit));
+    ASSERT_EQ(
+        run({file("classic.dat"), file("c.lis"), file("c.short"), "--json", file("classic.json")}),
+        0)
+        << errors_.str();
+
+    const json a = read_json("index.json")["problems"][0];
+    const json b = read_json("classic.json")["problems"][0];
+    ASSERT_TRUE(a["outcome"]["accepted"].get<bool>());
+    ASSERT_TRUE(b["outcome"]["accepted"].get<bool>());
+    EXPECT_EQ(a["accepted_cell"]["system"], "cubic");
+    const double tol = std::string(s.unit) == "q" ? 1e-4 : 0.0;
+    EXPECT_NEAR(a["accepted_cell"]["cell"]["a"].get<double>(),
+                b["accepted_cell"]["cell"]["a"].get<double>(), tol);
+    EXPECT_NEAR(a["accepted_cell"]["cell"]["a"].get<double>(), 10.60, 0.01);
+    if (tol == 0.0) EXPECT_EQ(a["accepted_cell"]["M20"], b["accepted_cell"]["M20"]);
+  }
+}
+
+// The input file --write-input leaves, run the classic way, gives the
+// listings of the index run byte for byte.
+TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
+  std::string text = "2theta,I\n";
+  for (double tth : kY2O3) text += in_unit(tth, "2theta") + ",100\n";
+  write("y.csv", text);
+  ASSERT_EQ(run({"index", file("y.csv"), "--anode", "Cu", "--card", "NIX=2, D1=0.00025", "--merit",
+                 "12", "--write-input", file("y.dat")}),
+            0)
+      << errors_.str();
+  const std::string screen = screen_.str();
+  EXPECT_NE(
+      screen.find(" LISTINGS: " + file("y.lis") + " (FULL), " + file("y.short") + " (CONDENSED)\n"),
+      std::string::npos);
+  EXPECT_EQ(screen.substr(screen.size() - 26), "SUCCESSFUL END OF KORVA90\n");
+  const std::string input = slurp(file("y.dat"));
+  EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, NIX=2, D1=0.00025, END*\n"),
+            std::string::npos)
+      << input;
+  ASSERT_EQ(run({file("y.dat"), file("again.lis"), file("again.short")}), 0) << errors_.str();
+  EXPECT_EQ(slurp(file("again.lis")), slurp(file("y.lis")));
+  EXPECT_EQ(slurp(file("again.short")), slurp(file("y.short")));
+  EXPECT_NE(slurp(file("y.short")).find(" FIGURE OF MERIT REQUIRED=   12"), std::string::npos);
+}
+
+TEST_F(IndexCommand, SearchDepthOptions) {
+  std::string text;
+  for (double tth : kY2O3) text += in_unit(tth, "2theta") + "\n";
+  write("y.txt", text);
+  struct Case {
+    std::vector<std::string> options;
+    const char* card;
+  };
+  const std::vector<Case> cases = {
+      {{}, "CHOICE=3, MONO=130, END*"},
+      {{"--no-mono"}, "CHOICE=3, MONO=0, END*"},
+      {{"--tric"}, "CHOICE=3, TRIC=1, END*"},
+      {{"--thorough"}, "CHOICE=3, VOL=-2000., END*"},
+      {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., END*"},
+      {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, VOL=-1500, END*"},
+      {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., MONO=120, END*"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"index",       file("y.txt"), "--write-input",
+                                     file("y.dat"), "-o",          file("out/y")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::filesystem::create_directories(dir_ / "out");
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    const std::string input = slurp(file("y.dat"));
+    EXPECT_EQ(input.substr(input.rfind("        0.000000\n") + 17), std::string(c.card) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(file("out/y.short")));
+  }
+  ASSERT_EQ(run({"index", "--help"}), 0);
+  for (const char* o :
+       {"--no-mono", "--thorough", "--tric", "--json", "--plot", "--unit", "--anode"}) {
+    EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
+  }
+}
+
+// Bad input: one line naming the file (and line) and the problem, exit
+// status 1, and the peak list untouched.
+TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
+  const std::string peaks = "16.7043\n20.5342\n26.3107\n29.175\n31.5608\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const std::string p = "PEAKS";
+  const std::vector<Case> cases = {
+      {"malformed line", "16.7\n2O.5\n", {}, "PEAKS:2: column 1 is not a number: \"2O.5\""},
+      {"non-physical line",
+       "16.7\n200\n",
+       {},
+       "PEAKS:2: 2theta = 200 is outside the physical range (0 to 180 degrees)"},
+      {"unknown unit",
+       peaks,
+       {"--unit", "2th"},
+       "index: --unit \"2th\": unknown unit (use 2theta, theta, d, q or sin2)"},
+      {"unknown anode",
+       peaks,
+       {"--anode", "W"},
+       "index: --anode \"W\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)"},
+      {"bad wavelength",
+       peaks,
+       {"--wave", "-1"},
+       "index: --wave \"-1\": expected a positive wavelength in A"},
+      {"two wavelengths",
+       peaks,
+       {"--wave", "1.5", "--anode", "Mo"},
+       "index: --anode: the wavelength is already given by --wave"},
+      {"unknown keyword",
+       peaks,
+       {"--card", "VOLUME=10"},
+       "index: --card \"VOLUME=10\": unknown keyword \"VOLUME\" (keywords are in capitals)"},
+      {"card value",
+       peaks,
+       {"--card", "NIX=1e2"},
+       "index: --card \"NIX=1e2\": the value of NIX is not a number: \"1e2\""},
+      {"card item",
+       peaks,
+       {"--card", "NIX"},
+       "index: --card \"NIX\": \"NIX\" is not KEYWORD=value"},
+      {"keyword twice",
+       peaks,
+       {"--vol", "100", "--card", "VOL=200"},
+       "index: VOL is given twice (by --vol and --card)"},
+      {"CHOICE on the card",
+       peaks,
+       {"--card", "CHOICE=4"},
+       "index: --card: CHOICE is set by --unit"},
+      {"two depths",
+       peaks,
+       {"--tric", "--no-mono"},
+       "index: --no-mono: the search depth is already given by --tric"},
+      {"unknown option",
+       peaks,
+       {"--fast"},
+       "index: unknown option \"--fast\" (see korva90 index --help)"},
+      {"listing over the peak list",
+       peaks,
+       {"-o", "STEM"},
+       "refusing to write the full listing over the peak list \"PEAKS\""},
+      {"JSON over the peak list",
+       peaks,
+       {"--json", "PEAKS"},
+       "refusing to write the JSON file over the peak list \"PEAKS\""},
+      {"input file over the peak list",
+       peaks,
+       {"--write-input", "PEAKS"},
+       "refusing to write the input file over the peak list \"PEAKS\""},
+      {"plot over the listing",
+       peaks,
+       {"--plot", "STEM.lis"},
+       "the full listing and the plot would be the same file \"STEM.lis\""},
+      {"unwritable JSON",
+       peaks,
+       {"--json", "DIR/no/such/r.json"},
+       "cannot write the JSON file \"DIR/no/such/r.json\""},
+      {"card the reader refuses",
+       peaks,
+       {"--card", "USE=30"},
+       "(as input file):8: USE=30 is more than the 20 test lines"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string peak_name =
+        std::string(c.what).find("listing over") != std::string::npos ? "p.lis" : "p.txt";
+    write(peak_name, c.text);
+    const auto replace = [&](std::string s) {
+      const std::pair<std::string, std::string> subst[] = {
+          {"PEAKS", file(peak_name)}, {"STEM", file("p")}, {"DIR", dir_.string()}};
+      for (const auto& [from, to] : subst) {
+        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+          s.replace(at, from.size(), to);
+      }
+      return s;
+    };
+    std::vector<std::string> args = {"index", file(peak_name)};
+    for (const std::string& o : c.options) args.push_back(replace(o));
+    EXPECT_EQ(run(args), 1);
+    const std::string err = errors_.str();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(replace(c.message)), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("korva90: ", 0), 0u) << err;
+    EXPECT_EQ(slurp(file(peak_name)), c.text);
+  }
+}
+
+TEST_F(IndexCommand, MoreThan99LinesKeepTheFirst99ByPosition) {
+  std::string text;
+  for (int k = 0; k < 110; ++k) text += std::to_string(130.0 - k * 1.1) + "\n";
+  write("many.txt", text);
+  run({"index", file("many.txt"), "--no-mono", "--write-input", file("many.dat")});
+  EXPECT_NE(errors_.str().find("korva90: warning: " + file("many.txt") +
+                               ": 110 lines; the first 99 by position are used, 11 left out"),
+            std::string::npos)
+      << errors_.str();
+  const std::string input = slurp(file("many.dat"));
+  EXPECT_NE(input.find("\n            10.1    110\n"),
+            std::string::npos);  // lowest angle first, tagged by its line
+  EXPECT_EQ(input.find("130."), std::string::npos);
+  EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 1 + 99 + 1 + 1);
+}
+
+}  // namespace
+}  // namespace korva
+
+namespace korva {
+namespace {
+
+// The bundled peak lists of the README's quick start.
+TEST_F(IndexCommand, BundledPeakListsIndex) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> options;
+    const char* system;
+    float a;
+  };
+  const Case cases[] = {
+      {"y2o3_peaks.csv", {"--wave", "1.54056"}, "cubic", 10.60f},
+      {"monoclinic_peaks.xy", {}, "monoclinic", 8.66f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<std::string> args = {"index",  std::string(KORVA_EXAMPLES) + "/" + c.list,
+                                     "-o",     file("out"),
+                                     "--json", file("out.json")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    const json p = json::parse(slurp(file("out.json")))["problems"][0];
+    ASSERT_TRUE(p["outcome"]["accepted"].get<bool>());
+    EXPECT_EQ(p["accepted_cell"]["system"], c.system);
+    EXPECT_NEAR(p["accepted_cell"]["cell"]["a"].get<double>(), c.a, 0.01);
+    EXPECT_GT(json::parse(slurp(file("out.json")))["peak_list"]["intensity_column"].get<int>(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,211 @@
+#include "report/json_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "../driver/run_fixture.hpp"
+#include "report/line.hpp"
+
+namespace korva {
+namespace {
+
+using nlohmann::json;
+
+float f(const json& v) { return v.get<float>(); }
+
+class JsonReport : public ProgramRun {
+ protected:
+  // Runs the classic form with --json on a bundled input with extra cards.
+  json classic_run(const std::string& sample, const std::string& cards) {
+    std::string text = slurp(std::string(KORVA_TEST_DATA) + "/" + sample + ".dat");
+    const auto end = text.rfind("END*");
+    text.insert(end, cards);
+    write("in.dat", text);
+    EXPECT_EQ(run({file("in.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}),
+              0)
+        << errors_.str();
+    return json::parse(slurp(file("r.json")));
+  }
+  // The part of the condensed listing from the last indexed-line table on.
+  std::string last_table() {
+    const std::string s = slurp(file("short.lis"));
+    const auto at = s.rfind("    H   K   L SST-OBS");
+    return at == std::string::npos ? std::string() : s.substr(at);
+  }
+  std::string condensed() { return slurp(file("short.lis")); }
+};
+
+// The accepted cell, its figures and its indexed-line table as read back
+// from the JSON give the condensed listing's own lines.
+void expect_cell_as_listed(const json& c, const std::string& listing, const std::string& table) {
+  const json& k = c["cell"];
+  const json& sd = c["sd"];
+  const Line lines[] = {
+      Line() << " "
+             << "  A =" << F(10, 6, f(k["a"])) << F(10, 6, f(sd["a"]))
+             << " A   ALFA =" << F(10, 6, f(k["alpha"])) << F(10, 6, f(sd["alpha"])) << " DEG",
+      Line() << " "
+             << "  B =" << F(10, 6, f(k["b"])) << F(10, 6, f(sd["b"]))
+             << " A   BETA =" << F(10, 6, f(k["beta"])) << F(10, 6, f(sd["beta"])) << " DEG",
+      Line() << " "
+             << "  C =" << F(10, 6, f(k["c"])) << F(10, 6, f(sd["c"]))
+             << " A  GAMMA =" << F(10, 6, f(k["gamma"])) << F(10, 6, f(sd["gamma"])) << " DEG",
+      Line() << " "
+             << "  UNIT CELL VOLUME =" << F(10, 2, f(k["volume"])) << " A**3",
+  };
+  for (const Line& l : lines) EXPECT_NE(listing.find(l.str() + "\n"), std::string::npos) << l.str();
+
+  ASSERT_FALSE(c["figures"].empty());
+  for (const json& b : c["figures"]) {
+    const Line m = Line() << " M(" << I(3, b["lines"].get<int>()) << ")=" << I(4, b["M"].get<int>())
+                          << "  AV.EPS.=" << F(10, 7, f(b["eps"]));
+    const Line fl = Line() << " F" << I(3, b["lines"].get<int>()) << " =" << F(5, 0, f(b["F"]))
+                           << "(" << F(8, 6, f(b["delta_2theta"])) << ","
+                           << I(5, b["calculated_lines"].get<int>()) << ")";
+    EXPECT_NE(table.find(m.str() + "\n" + fl.str() + "\n"), std::string::npos) << m.str() << "\n"
+                                                                               << fl.str();
+  }
+  const json& fn = c["F_N"];
+  EXPECT_EQ(fn["N"], c["observed_lines"]);
+  EXPECT_EQ(fn["F"], c["figures"].back()["F"]);
+  EXPECT_NE(
+      table.find(
+          (Line() << " " << I(5, c["unindexed"].get<int>()) << "  LINES ARE UNINDEXED ").str()),
+      std::string::npos);
+  EXPECT_NE(
+      table.find((Line() << " "
+                         << " M-TEST=" << I(5, c["M20"].get<int>())
+                         << " UNINDEXED IN THE TEST=" << I(5, c["unindexed_in_test"].get<int>()))
+                     .str()),
+      std::string::npos);
+
+  // The table, row by row in the order listed.
+  std::size_t at = 0;
+  int observed = 0;
+  for (const json& r : c["lines"]) {
+    Text4 tag;
+    const std::string t = r.value("tag", "");
+    for (std::size_t i = 0; i < 4; ++i) tag.c[i] = i < 4 - t.size() ? ' ' : t[i - (4 - t.size())];
+    Line l;
+    const std::string kind = r["kind"];
+    if (kind == "indexed") {
+      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>())
+        << I(4, r["hkl"][2].get<int>()) << F(9, 6, f(r["sin2_obs"])) << F(9, 6, f(r["sin2_calc"]))
+        << F(10, 6, f(r["delta_sin2"])) << F(8, 3, f(r["2theta_obs"]))
+        << F(8, 3, f(r["2theta_calc"])) << F(8, 4, f(r["d_obs"])) << X(8) << A4{tag};
+      ++observed;
+    } else if (kind == "unindexed") {
+      l << " " << X(12) << F(9, 6, f(r["sin2_obs"])) << X(19) << F(8, 3, f(r["2theta_obs"])) << X(8)
+        << F(8, 4, f(r["d_obs"])) << X(8) << A4{tag};
+      ++observed;
+    } else {
+      l << " " << I(4, r["hkl"][0].get<int>()) << I(4, r["hkl"][1].get<int>())
+        << I(4, r["hkl"][2].get<int>()) << X(9) << F(9, 6, f(r["sin2_calc"])) << X(18)
+        << F(8, 3, f(r["2theta_calc"]));
+    }
+    const auto found = table.find("\n" + l.str() + "\n", at);
+    ASSERT_NE(found, std::string::npos) << l.str();
+    at = found + 1;
+  }
+  EXPECT_EQ(observed, c["observed_lines"].get<int>());
+}
+
+TEST_F(JsonReport, AcceptedCubicCellReadsBackAsListed) {
+  const json doc = classic_run("mcm_y2o3", "");
+  EXPECT_EQ(doc["format_version"], kJsonFormatVersion);
+  EXPECT_EQ(doc["interface"], "classic");
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  const json& p = doc["problems"][0];
+  EXPECT_EQ(p["title"], "MCM_Y2O3");
+  EXPECT_FLOAT_EQ(f(p["parameters"]["WAVE"]), 1.540560f);
+  EXPECT_EQ(p["parameters"]["MERIT"], 10);
+  EXPECT_EQ(p["parameters"]["MONO"], 0);
+  EXPECT_TRUE(p["outcome"]["accepted"].get<bool>());
+  const json& c = p["accepted_cell"];
+  EXPECT_EQ(c["system"], "cubic");
+  EXPECT_TRUE(c["complete_list"].get<bool>());
+  EXPECT_EQ(c, p["best_cell"]);
+  EXPECT_FALSE(c.contains("reduction"));  // cubic cells are not reduced
+  expect_cell_as_listed(c, condensed(), last_table());
+  // The candidate list ends with the accepted cell; its entries carry no table.
+  const json& cells = p["refined_cells"];
+  ASSERT_GE(cells.size(), 2u);
+  EXPECT_TRUE(cells.back()["accepted"].get<bool>());
+  EXPECT_EQ(cells.back()["rank"], c["rank"]);
+  EXPECT_FALSE(cells.back().contains("lines"));
+  EXPECT_EQ(cells.back()["cell"], c["cell"]);
+}
+
+TEST_F(JsonReport, MonoclinicCellWithItsReduction) {
+  const json doc = classic_run("dev_007", "MONO=130,");
+  const json& c = doc["problems"][0]["accepted_cell"];
+  ASSERT_TRUE(c.is_object());
+  EXPECT_EQ(c["system"], "monoclinic");
+  expect_cell_as_listed(c, condensed(), last_table());
+  const json& r = c["reduction"];
+  ASSERT_TRUE(r["found"].get<bool>());
+  const std::string listing = condensed();
+  const auto edges = [](const json& cell) {
+    return (Line() << X(5) << " A=" << F(9, 5, f(cell["a"])) << " B=" << F(9, 5, f(cell["b"]))
+                   << " C=" << F(9, 5, f(cell["c"])))
+        .str();
+  };
+  const std::string reduced = " *** REDUCED-CELL *** \n" + edges(r["reduced_cell"]) + "\n";
+  EXPECT_NE(listing.find(reduced), std::string::npos) << reduced;
+  EXPECT_NE(
+      listing.find(
+          (Line() << X(6) << "REDUCED FORM NUMBER =" << I(3, r["reduced_form"].get<int>())).str()),
+      std::string::npos);
+  EXPECT_NE(listing.find("      " + r["lattice"].get<std::string>() + "\n" +
+                         edges(r["conventional_cell"]) + "\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find((Line() << X(5) << " VOLUME OF THE CONVENTIONAL CELL="
+                                 << F(10, 2, f(r["conventional_cell"]["volume"])) << " A3")
+                             .str()),
+            std::string::npos);
+}
+
+TEST_F(JsonReport, ProblemWithoutAcceptedCellAndChainedProblems) {
+  // MERIT out of reach: the best cell is reported, labelled not accepted.
+  const json doc = classic_run("mcm_y2o3", "MERIT=500,");
+  const json& p = doc["problems"][0];
+  EXPECT_FALSE(p["outcome"]["accepted"].get<bool>());
+  EXPECT_TRUE(p["accepted_cell"].is_null());
+  ASSERT_TRUE(p["best_cell"].is_object());
+  EXPECT_NE(p["outcome"]["reason"].get<std::string>().find("below MERIT = 500"), std::string::npos)
+      << p["outcome"]["reason"];
+  // The best cell: the highest M(20) among the cells within NIX.
+  int best = 0;
+  for (const json& c : p["refined_cells"]) {
+    if (c["unindexed_in_test"].get<int>() <= 1) best = std::max(best, c["M20"].get<int>());
+  }
+  EXPECT_EQ(p["best_cell"]["M20"], best);
+
+  write("two.dat", slurp(std::string(KORVA_EXAMPLES) + "/two_problems.dat"));
+  ASSERT_EQ(run({file("two.dat"), file("full.lis"), file("short.lis"), "--json", file("two.json")}),
+            0);
+  const json two = json::parse(slurp(file("two.json")));
+  ASSERT_EQ(two["problems"].size(), 2u);
+  for (const json& q : two["problems"]) {
+    for (const json& c : q["refined_cells"])
+      EXPECT_LE(c["rank"].get<int>(), static_cast<int>(q["refined_cells"].size()));
+  }
+  EXPECT_NE(two["problems"][0]["title"], two["problems"][1]["title"]);
+}
+
+TEST_F(JsonReport, RunStoppedOnAnErrorStillWritesTheReport) {
+  write("bad.dat", "T\n  .1\n  .2\n        0.000000\nFOO=1, END*\n");
+  EXPECT_EQ(run({file("bad.dat"), file("full.lis"), file("short.lis"), "--json", file("r.json")}),
+            1);
+  const json doc = json::parse(slurp(file("r.json")));
+  EXPECT_NE(doc["error"].get<std::string>().find("invalid keyword card"), std::string::npos);
+  EXPECT_FALSE(doc["problems"][0]["outcome"]["accepted"].get<bool>());
+  EXPECT_TRUE(doc["problems"][0]["parameters"].is_null());
+  EXPECT_NE(doc["problems"][0]["outcome"]["reason"].get<std::string>().find("stopped on an error"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace korva
