@@ -1,5 +1,5 @@
 #pragma once
-// Fixed-capacity arrays indexed from 1, as the design's formulas index them.
+// Fixed-capacity arrays indexed from 1, as the formulas index them.
 // FMat stores column by column (first index fastest), so a column can be
 // handed on as a plain vector.
 
