@@ -16,7 +16,6 @@ namespace korva {
 
 namespace {
 
-constexpr int kMirrors = 2;
 constexpr int kTriclinic = 6;
 constexpr float RAD = 0.0174533f;  // radians per degree
 constexpr int kVolumeSample = 25;  // accepted cells per update of the volume limit
