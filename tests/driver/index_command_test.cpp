@@ -177,7 +177,7 @@ TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
       std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 26), "SUCCESSFUL END OF KORVA90\n");
   const std::string input = slurp(file("y.dat"));
-  EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, NIX=2, D1=0.00025, END*\n"),
+  EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, RECHECK=1, NIX=2,\nD1=0.00025, END*\n"),
             std::string::npos)
       << input;
   ASSERT_EQ(run({file("y.dat"), file("again.lis"), file("again.short")}), 0) << errors_.str();
@@ -195,13 +195,18 @@ TEST_F(IndexCommand, SearchDepthOptions) {
     const char* card;
   };
   const std::vector<Case> cases = {
-      {{}, "CHOICE=3, MONO=130, END*"},
-      {{"--no-mono"}, "CHOICE=3, MONO=0, END*"},
-      {{"--tric"}, "CHOICE=3, TRIC=1, END*"},
-      {{"--thorough"}, "CHOICE=3, VOL=-2000., END*"},
-      {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., END*"},
-      {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, VOL=-1500, END*"},
-      {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., MONO=120, END*"},
+      {{}, "CHOICE=3, MONO=130, RECHECK=1, END*"},
+      {{"--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, END*"},
+      {{"--tric"}, "CHOICE=3, TRIC=1, RECHECK=1, END*"},
+      {{"--thorough"}, "CHOICE=3, VOL=-2000., RECHECK=1, END*"},
+      {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., RECHECK=1, END*"},
+      {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, RECHECK=1, VOL=-1500, END*"},
+      {{"--card", "MONO=120,END*", "--cem", "30"},
+       "CHOICE=3, CEM=30., RECHECK=1, MONO=120, END*"},
+      {{"--no-recheck"}, "CHOICE=3, MONO=130, END*"},
+      {{"--jobs", "4", "--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, JOBS=4, END*"},
+      {{"--jobs", "0", "--no-recheck"}, "CHOICE=3, MONO=130, JOBS=0, END*"},
+      {{"--card", "RECHECK=0"}, "CHOICE=3, MONO=130, RECHECK=0, END*"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"index",       file("y.txt"), "--write-input",
@@ -215,7 +220,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
   }
   ASSERT_EQ(run({"index", "--help"}), 0);
   for (const char* o :
-       {"--no-mono", "--thorough", "--tric", "--json", "--plot", "--unit", "--anode"}) {
+       {"--no-mono", "--thorough", "--tric", "--no-recheck", "--jobs", "--json", "--plot", "--unit",
+        "--anode"}) {
     EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
   }
 }
@@ -277,6 +283,26 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        peaks,
        {"--tric", "--no-mono"},
        "index: --no-mono: the search depth is already given by --tric"},
+      {"jobs not a number",
+       peaks,
+       {"--jobs", "many"},
+       "index: --jobs \"many\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"jobs out of range",
+       peaks,
+       {"--jobs", "65"},
+       "index: --jobs \"65\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"negative jobs",
+       peaks,
+       {"--jobs", "-1"},
+       "index: --jobs \"-1\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"jobs twice",
+       peaks,
+       {"--jobs", "2", "--card", "JOBS=3"},
+       "index: JOBS is given twice (by --jobs and --card)"},
+      {"recheck off and on",
+       peaks,
+       {"--no-recheck", "--card", "RECHECK=1"},
+       "index: --no-recheck: RECHECK is also given by --card"},
       {"unknown option",
        peaks,
        {"--fast"},
