@@ -11,6 +11,8 @@
 #include "driver/recheck_pool.hpp"
 #include "driver/recheck_report.hpp"
 #include "driver/recheck_runs.hpp"
+#include "refine/refinement_driver.hpp"
+#include "report/channels.hpp"
 #include "report/print.hpp"
 
 namespace korva {
@@ -239,6 +241,27 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   return rec;
 }
 
+namespace {
+
+// The chosen cell as the recheck section lists it, refined again on the
+// complete line list with nothing printed.
+void log_chosen_listing(const RunState& s, RecheckRecord& rec) {
+  if (rec.chosen < 0) return;
+  auto state = reference_state(s, rec.candidates[static_cast<std::size_t>(rec.chosen)].cell);
+  state->io = Channels{};
+  RefinementLog log;
+  log.problems.emplace_back();
+  state->refinement_log = &log;
+  list_chosen_cell(*state);
+  if (log.cells.empty()) return;
+  rec.chosen_listed = true;
+  rec.chosen_listing = log.cells.back();
+  rec.chosen_listing.complete_list = true;
+  rec.chosen_listing.problem = rec.problem;
+}
+
+}  // namespace
+
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
@@ -246,6 +269,7 @@ void recheck_problem(RunState& s, const ProblemWatch& watch) {
   // Only a caller's log gets the record: without result files nothing is kept.
   if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
     log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));
+    log_chosen_listing(s, log->rechecks.back());
   }
   if (!r.run0.doubtful()) return;
   print_recheck_section(s, r);

@@ -111,6 +111,10 @@ struct RecheckRecord {
   int divisor = 0;               // n of the derivative check, 0 = not applied
   bool still_doubtful = false;   // the chosen cell is doubtful too
   std::string chosen_doubt_text;
+  // The chosen cell refined and listed on the complete line list, as the
+  // recheck section shows it (listed = false: it could not be refined there).
+  bool chosen_listed = false;
+  RefinedCell chosen_listing;
 };
 
 struct RefinementLog {

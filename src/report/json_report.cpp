@@ -265,17 +265,17 @@ json recheck_json(const RecheckRecord& r) {
   return j;
 }
 
-// The recheck's chosen cell with its listing as refined in the run that
-// found it, and its figures on the complete line list.
+// The recheck's chosen cell as its section lists it, refined on the complete
+// line list (else as its run listed it), with its figures there.
 json recheck_chosen_json(const RecheckRecord& r) {
   if (r.chosen < 0) return nullptr;
   const RecheckCandidateRecord& c = r.candidates[static_cast<std::size_t>(r.chosen)];
-  json j = cell_json(c.cell, 0, true);
+  json j = cell_json(r.chosen_listed ? r.chosen_listing : c.cell, 0, true);
   j.erase("rank");
   j.erase("accepted");
+  j["refined_on_complete_list"] = r.chosen_listed;
   j["candidate"] = r.chosen + 1;
   j["run"] = c.run;
-  j["accepted_in_its_run"] = c.cell.accepted;
   j["recheck_figures"] = figures_json(c.figures);
   return j;
 }
