@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/line.hpp"
 #include "run_fixture.hpp"
 
 namespace korva {
@@ -184,6 +185,72 @@ TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
   EXPECT_EQ(slurp(file("again.lis")), slurp(file("y.lis")));
   EXPECT_EQ(slurp(file("again.short")), slurp(file("y.short")));
   EXPECT_NE(slurp(file("y.short")).find(" FIGURE OF MERIT REQUIRED=   12"), std::string::npos);
+}
+
+// index rechecks a doubtful result unless told not to; the listings then
+// hold the recheck section and the JSON its runs and candidates, while the
+// accepted cell stays run 0's. The input written reruns to the same results.
+TEST_F(IndexCommand, RecheckIsOnByDefault) {
+  const double cdwo4[] = {15.081, 17.583, 23.279, 28.995, 29.555, 30.506, 35.452,
+                          35.685, 38.941, 39.366, 39.985, 42.381, 43.211, 46.459,
+                          47.411, 47.648, 50.079, 50.404, 50.765, 51.471};
+  std::string text;
+  for (double tth : cdwo4) text += in_unit(tth, "2theta") + "\n";
+  write("cdwo4.txt", text);
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool recheck;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, true},
+      {"one thread", {"--jobs", "1"}, true},
+      {"switched off", {"--no-recheck"}, false},
+  };
+  json accepted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"index",  file("cdwo4.txt"), "--wave",        "1.54056",
+                                     "--json", file("i.json"),    "--write-input", file("i.dat")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    const std::string screen = screen_.str();
+    const std::string condensed = slurp(file("cdwo4.short"));
+    const std::string heading = " ***** RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30 *****\n";
+    EXPECT_EQ(condensed.find(heading) != std::string::npos, c.recheck);
+    EXPECT_EQ(slurp(file("cdwo4.lis")).find(heading) != std::string::npos, c.recheck);
+    EXPECT_EQ(screen.find(" RECHECK: CHOSEN A MONOCLINIC CELL FROM RUN  2\n") != std::string::npos,
+              c.recheck);
+    const json p = read_json("i.json")["problems"][0];
+    if (accepted.is_null()) accepted = p["accepted_cell"];
+    EXPECT_EQ(p["accepted_cell"], accepted);  // run 0's, with or without the recheck
+    EXPECT_EQ(p["accepted_cell"]["M20"], 12);
+    if (c.recheck) {
+      const json& r = p["recheck"];
+      ASSERT_EQ(r["runs"].size(), 2u);
+      EXPECT_EQ(r["runs"][1]["change"], "D1 AND D2 DOUBLED, MERIT=20");
+      EXPECT_EQ(r["runs"][1]["accepted_cell"]["M20"], 59);
+      ASSERT_GE(r["candidates"].size(), 2u);
+      EXPECT_EQ(r["candidates"][0]["run"], 0);  // run 0's accepted cell comes first
+      EXPECT_EQ(r["choice"]["run"], 2);
+      EXPECT_NEAR(p["recheck_chosen_cell"]["cell"]["a"].get<double>(), 5.0703, 1e-4);
+      EXPECT_NE(condensed.find(
+                    (Line() << "   A =" << F(10, 6, p["recheck_chosen_cell"]["cell"]["a"].get<float>()))
+                        .str()),
+                std::string::npos);
+    } else {
+      EXPECT_TRUE(p["recheck"].is_null());
+      EXPECT_TRUE(p["recheck_chosen_cell"].is_null());
+      EXPECT_EQ(screen.find("RECHECK"), std::string::npos);
+    }
+
+    // The written input, run the classic way, gives the same listings and JSON.
+    ASSERT_EQ(run({file("i.dat"), file("c.lis"), file("c.short"), "--json", file("c.json")}), 0)
+        << errors_.str();
+    EXPECT_EQ(slurp(file("c.lis")), slurp(file("cdwo4.lis")));
+    EXPECT_EQ(slurp(file("c.short")), condensed);
+    EXPECT_EQ(read_json("c.json")["problems"], read_json("i.json")["problems"]);
+  }
 }
 
 TEST_F(IndexCommand, SearchDepthOptions) {
