@@ -29,8 +29,8 @@ struct IndexOptions {
   std::vector<std::string> cards;  // --card texts, in order
   std::string vol, cem, merit;     // shortcut values as written to the card
   SearchDepth depth = SearchDepth::Default;
-  bool recheck = true;  // --no-recheck: false
-  std::string jobs;     // --jobs value as written to the card
+  bool recheck = true;      // --no-recheck: false
+  std::string jobs;         // --jobs value as written to the card
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;

@@ -230,7 +230,9 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
     }
     rec.runs.push_back(std::move(x));
   }
-  for (const Candidate& c : r.pool) rec.candidates.push_back({c.run, c.cell, figures_record(c.fig)});
+  for (const Candidate& c : r.pool) {
+    rec.candidates.push_back({c.run, c.cell, figures_record(c.fig)});
+  }
   rec.chosen = r.choice.chosen;
   rec.highest = r.choice.highest;
   rec.all_over_u = r.choice.all_over_u;

@@ -151,8 +151,8 @@ json parameters_json(const ProblemParameters& p) {
 }
 
 json constants_json(const CellConstants& k) {
-  return {{"a", json_real(k.A)},      {"b", json_real(k.B)},     {"c", json_real(k.C)},
-          {"alpha", json_real(k.AL)}, {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
+  return {{"a", json_real(k.A)},        {"b", json_real(k.B)},     {"c", json_real(k.C)},
+          {"alpha", json_real(k.AL)},   {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
           {"volume", json_real(k.VOLM)}};
 }
 

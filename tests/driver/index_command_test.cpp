@@ -178,8 +178,10 @@ TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
       std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 26), "SUCCESSFUL END OF KORVA90\n");
   const std::string input = slurp(file("y.dat"));
-  EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, RECHECK=1, NIX=2,\nD1=0.00025, END*\n"),
-            std::string::npos)
+  EXPECT_NE(
+      input.find(
+          "CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, RECHECK=1, NIX=2,\nD1=0.00025, END*\n"),
+      std::string::npos)
       << input;
   ASSERT_EQ(run({file("y.dat"), file("again.lis"), file("again.short")}), 0) << errors_.str();
   EXPECT_EQ(slurp(file("again.lis")), slurp(file("y.lis")));
@@ -234,10 +236,11 @@ TEST_F(IndexCommand, RecheckIsOnByDefault) {
       EXPECT_EQ(r["candidates"][0]["run"], 0);  // run 0's accepted cell comes first
       EXPECT_EQ(r["choice"]["run"], 2);
       EXPECT_NEAR(p["recheck_chosen_cell"]["cell"]["a"].get<double>(), 5.0703, 1e-4);
-      EXPECT_NE(condensed.find(
-                    (Line() << "   A =" << F(10, 6, p["recheck_chosen_cell"]["cell"]["a"].get<float>()))
-                        .str()),
-                std::string::npos);
+      EXPECT_NE(
+          condensed.find(
+              (Line() << "   A =" << F(10, 6, p["recheck_chosen_cell"]["cell"]["a"].get<float>()))
+                  .str()),
+          std::string::npos);
     } else {
       EXPECT_TRUE(p["recheck"].is_null());
       EXPECT_TRUE(p["recheck_chosen_cell"].is_null());
@@ -268,8 +271,7 @@ TEST_F(IndexCommand, SearchDepthOptions) {
       {{"--thorough"}, "CHOICE=3, VOL=-2000., RECHECK=1, END*"},
       {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., RECHECK=1, END*"},
       {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, RECHECK=1, VOL=-1500, END*"},
-      {{"--card", "MONO=120,END*", "--cem", "30"},
-       "CHOICE=3, CEM=30., RECHECK=1, MONO=120, END*"},
+      {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., RECHECK=1, MONO=120, END*"},
       {{"--no-recheck"}, "CHOICE=3, MONO=130, END*"},
       {{"--jobs", "4", "--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, JOBS=4, END*"},
       {{"--jobs", "0", "--no-recheck"}, "CHOICE=3, MONO=130, JOBS=0, END*"},
@@ -286,9 +288,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
     EXPECT_TRUE(std::filesystem::exists(file("out/y.short")));
   }
   ASSERT_EQ(run({"index", "--help"}), 0);
-  for (const char* o :
-       {"--no-mono", "--thorough", "--tric", "--no-recheck", "--jobs", "--json", "--plot", "--unit",
-        "--anode"}) {
+  for (const char* o : {"--no-mono", "--thorough", "--tric", "--no-recheck", "--jobs", "--json",
+                        "--plot", "--unit", "--anode"}) {
     EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
   }
 }

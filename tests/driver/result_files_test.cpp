@@ -51,9 +51,9 @@ TEST_F(ResultFilesRun, RecheckListingsAndScreenUnchanged) {
     const char* cards;
   };
   const Case cases[] = {
-      {"mcm_cdwo4", "MONO=130, RECHECK=1, "},          {"mcm_cdwo4", "MONO=130, RECHECK=0, "},
-      {"mcm_y2o3", "MONO=130, RECHECK=1, JOBS=2, "},    {"mcm_benactyzine_hcl", "RECHECK=1, "},
-      {"dev_011", "MONO=130, RECHECK=1, "},           {"dev_001", "RECHECK=1, "},
+      {"mcm_cdwo4", "MONO=130, RECHECK=1, "},        {"mcm_cdwo4", "MONO=130, RECHECK=0, "},
+      {"mcm_y2o3", "MONO=130, RECHECK=1, JOBS=2, "}, {"mcm_benactyzine_hcl", "RECHECK=1, "},
+      {"dev_011", "MONO=130, RECHECK=1, "},          {"dev_001", "RECHECK=1, "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sample) + ": " + c.cards);
