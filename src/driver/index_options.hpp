@@ -41,9 +41,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv);
 
 // The card items of the run, in the order written: CHOICE for the unit,
 // WAVE, the shortcuts, the search depth, RECHECK and JOBS, then the --card
-// items. Throws
-// UsageError for a malformed or clashing item. Sets *card_wave to a WAVE
-// given on a --card.
+// items. Throws UsageError for a malformed or clashing item. Sets *card_wave
+// to a WAVE given on a --card.
 std::vector<std::string> index_card_items(const IndexOptions& options,
                                           std::optional<float>* card_wave);
 

@@ -210,7 +210,6 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.doubt = doubt_key(r.run0.why);
   rec.doubt_M20 = r.run0.why == Doubt::LowMerit ? r.run0.M20 : 0;
   rec.doubt_line = r.run0.why == Doubt::LineUnindexed ? r.run0.line : 0;
-  rec.doubt_text = doubt_text(r.run0);
   rec.stage2 = r.stage2;
   for (const RecheckRun& run : r.runs) {
     RecheckRunRecord x;
@@ -239,7 +238,9 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.volume_tie = r.choice.volume_tie;
   rec.divisor = r.choice.divisor;
   rec.still_doubtful = r.choice.chosen >= 0 && r.chosen_doubt.doubtful();
-  rec.chosen_doubt_text = r.choice.chosen >= 0 ? doubt_text(r.chosen_doubt) : std::string();
+  rec.chosen_doubt = doubt_key(rec.still_doubtful ? r.chosen_doubt.why : Doubt::None);
+  rec.chosen_doubt_M20 = r.chosen_doubt.why == Doubt::LowMerit ? r.chosen_doubt.M20 : 0;
+  rec.chosen_doubt_line = r.chosen_doubt.why == Doubt::LineUnindexed ? r.chosen_doubt.line : 0;
   return rec;
 }
 

@@ -96,12 +96,11 @@ struct RecheckCandidateRecord {
 
 // What the recheck of one problem found (RECHECK=1), for callers with a log.
 struct RecheckRecord {
-  int problem = 0;         // 0-based index into RefinementLog::problems
-  std::string doubt;       // "none", "nothing_accepted", "low_merit", "line_unindexed"
-  int doubt_M20 = 0;       // low_merit: the accepted cell's M(20)
-  int doubt_line = 0;      // line_unindexed: the first unindexed line among 1..10
-  std::string doubt_text;  // as the listing's recheck heading says it
-  bool stage2 = false;     // stage two was needed
+  int problem = 0;      // 0-based index into RefinementLog::problems
+  std::string doubt;    // "none", "nothing_accepted", "low_merit", "line_unindexed"
+  int doubt_M20 = 0;    // low_merit: the accepted cell's M(20)
+  int doubt_line = 0;   // line_unindexed: the first unindexed line among 1..10
+  bool stage2 = false;  // stage two was needed
   std::vector<RecheckRunRecord> runs;
   std::vector<RecheckCandidateRecord> candidates;
   int chosen = -1;              // index into candidates, -1 = no candidate
@@ -110,7 +109,8 @@ struct RecheckRecord {
   bool volume_tie = false;      // a tie on M went to the smaller volume
   int divisor = 0;              // n of the derivative check, 0 = not applied
   bool still_doubtful = false;  // the chosen cell is doubtful too
-  std::string chosen_doubt_text;
+  std::string chosen_doubt;     // why, as `doubt` ("none" when it is not)
+  int chosen_doubt_M20 = 0, chosen_doubt_line = 0;
   // The chosen cell refined and listed on the complete line list, as the
   // recheck section shows it (listed = false: it could not be refined there).
   bool chosen_listed = false;

@@ -156,15 +156,14 @@ json constants_json(const CellConstants& k) {
           {"volume", json_real(k.VOLM)}};
 }
 
-std::string doubt_sentence(const RecheckRecord& r) {
-  if (r.doubt == "nothing_accepted") return "no cell was accepted";
-  if (r.doubt == "low_merit") {
-    return "M(20) = " + std::to_string(r.doubt_M20) + " of the accepted cell is below 30";
+// Why a result is doubtful; `cell` names the cell judged.
+std::string doubt_sentence(const std::string& doubt, int M20, int line, const std::string& cell) {
+  if (doubt == "nothing_accepted") return "no cell was accepted";
+  if (doubt == "low_merit") {
+    return "M(20) = " + std::to_string(M20) + " of " + cell + " is below 30";
   }
-  if (r.doubt == "line_unindexed") {
-    return "line " + std::to_string(r.doubt_line) + " is unindexed by the accepted cell";
-  }
-  return "the accepted cell is not doubtful";
+  if (doubt == "line_unindexed") return "line " + std::to_string(line) + " is unindexed by " + cell;
+  return cell + " is not doubtful";
 }
 
 json run_json(const RecheckRunRecord& run) {
@@ -227,7 +226,7 @@ json recheck_json(const RecheckRecord& r) {
   json j;
   j["doubtful"] = r.doubt != "none";
   j["doubt"] = r.doubt;
-  j["reason"] = doubt_sentence(r);
+  j["reason"] = doubt_sentence(r.doubt, r.doubt_M20, r.doubt_line, "the accepted cell");
   if (r.doubt == "none") return j;
   j["stage2"] = r.stage2;
   json runs = json::array();
@@ -261,6 +260,10 @@ json recheck_json(const RecheckRecord& r) {
              {"divisor", r.divisor > 0 ? json(r.divisor) : json(nullptr)},
              {"all_over_U", r.all_over_u},
              {"still_doubtful", r.still_doubtful}};
+  if (r.still_doubtful) {
+    ch["still_doubtful_reason"] =
+        doubt_sentence(r.chosen_doubt, r.chosen_doubt_M20, r.chosen_doubt_line, "the chosen cell");
+  }
   j["choice"] = ch;
   return j;
 }

@@ -303,6 +303,10 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
     EXPECT_EQ(r["doubt"], c.doubt);
     EXPECT_EQ(r["stage2"], c.stage2);
     EXPECT_EQ(r["runs"].size(), c.stage2 ? 10u : 2u);
+    // Still doubtful after both stages: the choice says why.
+    EXPECT_EQ(r["choice"]["still_doubtful"], c.stage2);
+    EXPECT_EQ(r["choice"].value("still_doubtful_reason", ""),
+              c.stage2 ? "line 3 is unindexed by the chosen cell" : "");
   }
   const json plain = classic_run("dev_001", "MONO=130, RECHECK=1,");
   EXPECT_FALSE(plain["problems"][0]["recheck"]["doubtful"].get<bool>());
