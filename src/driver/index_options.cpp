@@ -40,7 +40,7 @@ const char* const kHelp =
     "  --cem C             largest cell edge, A (CEM)\n"
     "  --merit M           M(20) required to accept a cell (MERIT)\n"
     "  --no-recheck        no recheck of a doubtful result (on by default: RECHECK=1)\n"
-    "  --jobs N            threads of the recheck's runs, 0 to 64 (JOBS; default 0: the machine's)\n"
+    "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)\n"
     "Search depth (one of):\n"
     "  (default)           cubic down to monoclinic (MONO=130)\n"
     "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
