@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
 
 namespace korva {
@@ -38,6 +39,8 @@ const char* const kHelp =
     "  --vol V             largest cell volume, A^3 (VOL)\n"
     "  --cem C             largest cell edge, A (CEM)\n"
     "  --merit M           M(20) required to accept a cell (MERIT)\n"
+    "  --no-recheck        no recheck of a doubtful result (on by default: RECHECK=1)\n"
+    "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)\n"
     "Search depth (one of):\n"
     "  (default)           cubic down to monoclinic (MONO=130)\n"
     "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
@@ -102,6 +105,14 @@ bool card_value(const std::string& v) {
     }
   }
   return digit;
+}
+
+// The range of JOBS as the keyword checks have it.
+IntegerRange jobs_range() {
+  for (const IntegerRange& r : integer_ranges()) {
+    if (r.keyword == KW_JOBS) return r;
+  }
+  return {KW_JOBS, 0, 0};
 }
 
 struct Item {
@@ -205,6 +216,19 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       o.depth = a == "--no-mono"    ? SearchDepth::NoMono
                 : a == "--thorough" ? SearchDepth::Thorough
                                     : SearchDepth::Tric;
+    } else if (a == "--no-recheck") {
+      o.recheck = false;
+    } else if (a == "--jobs") {
+      const std::string v = value();
+      if (!o.jobs.empty()) throw UsageError("--jobs is given twice");
+      const IntegerRange range = jobs_range();
+      int n = 0;
+      if (!parse_int(v, n) || n < range.lowest || n > range.highest) {
+        throw UsageError("--jobs \"" + v + "\": expected a number of threads from " +
+                         std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
+                         " (0: the machine's)");
+      }
+      o.jobs = std::to_string(n);
     } else if (a == "-o" || a == "--write-input" || a == "--json" || a == "--plot") {
       const std::string v = value();
       if (v.empty()) throw UsageError(a + " needs a file name");
@@ -321,6 +345,17 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
       }
       break;
     }
+  }
+  // The recheck is on unless switched off (RECHECK=0 is the card's default,
+  // so --no-recheck writes nothing); a RECHECK on a --card stands.
+  if (!o.recheck) {
+    if (in_card("RECHECK")) throw UsageError("--no-recheck: RECHECK is also given by --card");
+  } else if (!in_card("RECHECK")) {
+    items.push_back({"RECHECK", "1", "index"});
+  }
+  if (!o.jobs.empty()) {
+    if (in_card("JOBS")) throw UsageError("JOBS is given twice (by --jobs and --card)");
+    items.push_back({"JOBS", o.jobs, "--jobs"});
   }
   std::vector<std::string> out;
   for (const Item& it : items) out.push_back(it.key + "=" + it.value);

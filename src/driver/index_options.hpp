@@ -29,6 +29,8 @@ struct IndexOptions {
   std::vector<std::string> cards;  // --card texts, in order
   std::string vol, cem, merit;     // shortcut values as written to the card
   SearchDepth depth = SearchDepth::Default;
+  bool recheck = true;      // --no-recheck: false
+  std::string jobs;         // --jobs value as written to the card
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;
@@ -38,9 +40,9 @@ struct IndexOptions {
 IndexOptions parse_index_options(int argc, const char* const* argv);
 
 // The card items of the run, in the order written: CHOICE for the unit,
-// WAVE, the search depth and the shortcuts, then the --card items. Throws
-// UsageError for a malformed or clashing item. Sets *card_wave to a WAVE
-// given on a --card.
+// WAVE, the shortcuts, the search depth, RECHECK and JOBS, then the --card
+// items. Throws UsageError for a malformed or clashing item. Sets *card_wave
+// to a WAVE given on a --card.
 std::vector<std::string> index_card_items(const IndexOptions& options,
                                           std::optional<float>* card_wave);
 

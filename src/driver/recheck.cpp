@@ -11,6 +11,8 @@
 #include "driver/recheck_pool.hpp"
 #include "driver/recheck_report.hpp"
 #include "driver/recheck_runs.hpp"
+#include "refine/refinement_driver.hpp"
+#include "report/channels.hpp"
 #include "report/print.hpp"
 
 namespace korva {
@@ -180,10 +182,98 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   return r;
 }
 
+namespace {
+
+RecheckFiguresRecord figures_record(const CellFigures& f) {
+  return {f.U, f.eps, f.N20, f.M, f.M_rounded, f.volume};
+}
+
+const char* doubt_key(Doubt why) {
+  switch (why) {
+    case Doubt::NothingAccepted:
+      return "nothing_accepted";
+    case Doubt::LowMerit:
+      return "low_merit";
+    case Doubt::LineUnindexed:
+      return "line_unindexed";
+    case Doubt::None:
+      break;
+  }
+  return "none";
+}
+
+}  // namespace
+
+RecheckRecord recheck_record(const RecheckResult& r, int problem) {
+  RecheckRecord rec;
+  rec.problem = problem;
+  rec.doubt = doubt_key(r.run0.why);
+  rec.doubt_M20 = r.run0.why == Doubt::LowMerit ? r.run0.M20 : 0;
+  rec.doubt_line = r.run0.why == Doubt::LineUnindexed ? r.run0.line : 0;
+  rec.stage2 = r.stage2;
+  for (const RecheckRun& run : r.runs) {
+    RecheckRunRecord x;
+    x.number = run.number;
+    x.stage = run.stage;
+    x.change = change_text(run.change);
+    x.omit_line = run.change.omit_line;
+    x.two_volume = run.change.two_volume;
+    x.double_tolerances = run.change.double_tolerances;
+    x.merit = run.change.merit;
+    x.finished = run.finished;
+    x.error = run.error;
+    if (run.accepted >= 0) {
+      x.has_accepted = true;
+      x.accepted = run.log.cells[static_cast<std::size_t>(run.accepted)];
+      x.accepted_figures = figures_record(run.accepted_figures);
+    }
+    rec.runs.push_back(std::move(x));
+  }
+  for (const Candidate& c : r.pool) {
+    rec.candidates.push_back({c.run, c.cell, figures_record(c.fig)});
+  }
+  rec.chosen = r.choice.chosen;
+  rec.highest = r.choice.highest;
+  rec.all_over_u = r.choice.all_over_u;
+  rec.volume_tie = r.choice.volume_tie;
+  rec.divisor = r.choice.divisor;
+  rec.still_doubtful = r.choice.chosen >= 0 && r.chosen_doubt.doubtful();
+  rec.chosen_doubt = doubt_key(rec.still_doubtful ? r.chosen_doubt.why : Doubt::None);
+  rec.chosen_doubt_M20 = r.chosen_doubt.why == Doubt::LowMerit ? r.chosen_doubt.M20 : 0;
+  rec.chosen_doubt_line = r.chosen_doubt.why == Doubt::LineUnindexed ? r.chosen_doubt.line : 0;
+  return rec;
+}
+
+namespace {
+
+// The chosen cell as the recheck section lists it, refined again on the
+// complete line list with nothing printed.
+void log_chosen_listing(const RunState& s, RecheckRecord& rec) {
+  if (rec.chosen < 0) return;
+  auto state = reference_state(s, rec.candidates[static_cast<std::size_t>(rec.chosen)].cell);
+  state->io = Channels{};
+  RefinementLog log;
+  log.problems.emplace_back();
+  state->refinement_log = &log;
+  list_chosen_cell(*state);
+  if (log.cells.empty()) return;
+  rec.chosen_listed = true;
+  rec.chosen_listing = log.cells.back();
+  rec.chosen_listing.complete_list = true;
+  rec.chosen_listing.problem = rec.problem;
+}
+
+}  // namespace
+
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
                                   [&](const std::string& line) { to_screen(s, free_form(line)); });
+  // Only a caller's log gets the record: without result files nothing is kept.
+  if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
+    log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));
+    log_chosen_listing(s, log->rechecks.back());
+  }
   if (!r.run0.doubtful()) return;
   print_recheck_section(s, r);
   if (r.choice.chosen < 0) {

@@ -27,6 +27,8 @@ class ProblemWatch {
   const std::string& text() const { return text_; }
   // The problem's own refined cells (a caller's log may hold earlier ones).
   std::vector<RefinedCell> cells() const;
+  // The log the caller attached, null when the watch gave the problem its own.
+  RefinementLog* caller_log() const { return attached_ ? nullptr : s_.refinement_log; }
 
  private:
   RunState& s_;
@@ -49,6 +51,10 @@ inline constexpr int kDefaultThreadCap = 8;
 // not doubtful, nothing is run and the result says so (run0.why = None).
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
                       const std::string& text, int threads, const RecheckProgress& progress);
+
+// The recheck as a record for a caller's log (result files); `problem` is
+// the index of the problem in that log.
+RecheckRecord recheck_record(const RecheckResult& r, int problem);
 
 // The end of a problem with RECHECK=1: the recheck, its screen lines and its
 // section in both listings.

@@ -360,11 +360,14 @@ void list_chosen_cell(RunState& s) {
     print_cell_block(s, d);
   }
   list_lines(s, d);
+  log_cell(s, d);  // a caller's log gets the cell as listed
   // Guard: the reduction follows as it follows an accepted cell, since a
   // chosen monoclinic or triclinic cell may be in any setting.
   if (s.ISYM >= 5) {
     CellConstants& c = d.cell;
-    REDUCT(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA);
+    ReductionOutcome out;
+    reduce_cell(s, s.IOUT, d.NUIT, c.A, c.B, c.C, c.AL, c.BE, c.GA, out);
+    if (s.refinement_log != nullptr) log_reduction(s, out);
   }
 }
 

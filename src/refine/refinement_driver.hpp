@@ -14,7 +14,7 @@ void TREOD(RunState& s);
 // indexed-line table to both listings, as an accepted cell is shown in the
 // condensed listing; a monoclinic or triclinic cell is reduced as well. The
 // cell is not judged and no verdict is set (used for the cell a recheck
-// chose).
+// chose). A log attached to the state gets the cell as listed.
 void list_chosen_cell(RunState& s);
 
 }  // namespace korva

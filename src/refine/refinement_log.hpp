@@ -61,10 +61,68 @@ struct ProblemRecord {
   bool stopped = false;          // the refinement ended the problem (an accepted cell, or a halt)
 };
 
+// Figures of a cell recomputed by a recheck on the complete line list with
+// the user's D1 and D2.
+struct RecheckFiguresRecord {
+  int U = 0;          // unindexed lines among the first 20
+  float eps = 0.0f;   // mean |delta sin^2 theta| of the indexed ones
+  int N20 = 0;        // distinct calculated lines up to line 20
+  float M = 0.0f;     // sin^2 theta of line 20 / (2 eps N20)
+  int M_rounded = 0;  // M as the recheck's listing prints and compares it
+  float volume = 0.0f;
+};
+
+// One further run of a recheck.
+struct RecheckRunRecord {
+  int number = 0;  // 1, 2: stage one; 3..10: stage two
+  int stage = 0;
+  std::string change;  // the change in the card or the list, as listed
+  int omit_line = 0;   // the observed line left out, 0 = none
+  bool two_volume = false, double_tolerances = false;
+  int merit = 0;          // MERIT set by the run, 0 = as given
+  bool finished = false;  // the problem ran to its end
+  std::string error;      // the input error that ended it early, if any
+  bool has_accepted = false;
+  RefinedCell accepted;  // the run's accepted cell (when has_accepted)
+  RecheckFiguresRecord accepted_figures;
+};
+
+// A cell of the recheck's pool.
+struct RecheckCandidateRecord {
+  int run = 0;  // 0 = the problem as given
+  RefinedCell cell;
+  RecheckFiguresRecord figures;
+};
+
+// What the recheck of one problem found (RECHECK=1), for callers with a log.
+struct RecheckRecord {
+  int problem = 0;      // 0-based index into RefinementLog::problems
+  std::string doubt;    // "none", "nothing_accepted", "low_merit", "line_unindexed"
+  int doubt_M20 = 0;    // low_merit: the accepted cell's M(20)
+  int doubt_line = 0;   // line_unindexed: the first unindexed line among 1..10
+  bool stage2 = false;  // stage two was needed
+  std::vector<RecheckRunRecord> runs;
+  std::vector<RecheckCandidateRecord> candidates;
+  int chosen = -1;              // index into candidates, -1 = no candidate
+  int highest = -1;             // the pick before the derivative check
+  bool all_over_u = false;      // every candidate had U > 2
+  bool volume_tie = false;      // a tie on M went to the smaller volume
+  int divisor = 0;              // n of the derivative check, 0 = not applied
+  bool still_doubtful = false;  // the chosen cell is doubtful too
+  std::string chosen_doubt;     // why, as `doubt` ("none" when it is not)
+  int chosen_doubt_M20 = 0, chosen_doubt_line = 0;
+  // The chosen cell refined and listed on the complete line list, as the
+  // recheck section shows it (listed = false: it could not be refined there).
+  bool chosen_listed = false;
+  RefinedCell chosen_listing;
+};
+
 struct RefinementLog {
   std::vector<RefinedCell> cells;  // in the order refined
   // The title and parameters of each problem, in the order read.
   std::vector<ProblemRecord> problems;
+  // The rechecks of problems run with RECHECK=1, in problem order.
+  std::vector<RecheckRecord> rechecks;
 };
 
 }  // namespace korva

@@ -150,6 +150,139 @@ json parameters_json(const ProblemParameters& p) {
           {"MOLW", json_real(p.MOLW)}};
 }
 
+json constants_json(const CellConstants& k) {
+  return {{"a", json_real(k.A)},        {"b", json_real(k.B)},     {"c", json_real(k.C)},
+          {"alpha", json_real(k.AL)},   {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
+          {"volume", json_real(k.VOLM)}};
+}
+
+// Why a result is doubtful; `cell` names the cell judged.
+std::string doubt_sentence(const std::string& doubt, int M20, int line, const std::string& cell) {
+  if (doubt == "nothing_accepted") return "no cell was accepted";
+  if (doubt == "low_merit") {
+    return "M(20) = " + std::to_string(M20) + " of " + cell + " is below 30";
+  }
+  if (doubt == "line_unindexed") return "line " + std::to_string(line) + " is unindexed by " + cell;
+  return cell + " is not doubtful";
+}
+
+json run_json(const RecheckRunRecord& run) {
+  json j;
+  j["run"] = run.number;
+  j["stage"] = run.stage;
+  j["change"] = run.change;
+  j["card_changes"] = {{"VOL_negative", run.two_volume},
+                       {"D1_D2_doubled", run.double_tolerances},
+                       {"MERIT", run.merit > 0 ? json(run.merit) : json(nullptr)},
+                       {"line_left_out", run.omit_line > 0 ? json(run.omit_line) : json(nullptr)}};
+  j["finished"] = run.finished;
+  j["error"] = run.error.empty() ? json(nullptr) : json(run.error);
+  if (run.has_accepted) {
+    j["accepted_cell"] = {{"system", crystal_system_name(run.accepted.ISYM)},
+                          {"cell", constants_json(run.accepted.cell)},
+                          {"M20", run.accepted.M20},
+                          {"U", run.accepted_figures.U},
+                          {"volume", json_real(run.accepted.cell.VOLM)}};
+  } else {
+    j["accepted_cell"] = nullptr;
+  }
+  return j;
+}
+
+json figures_json(const RecheckFiguresRecord& f) {
+  return {{"U", f.U},
+          {"eps", json_real(f.eps)},
+          {"N20", f.N20},
+          {"M", json_real(f.M)},
+          {"M_rounded", f.M_rounded},
+          {"volume", json_real(f.volume)}};
+}
+
+// Why the choice rule took the chosen candidate, as the listing's choice line.
+std::string choice_reason(const RecheckRecord& r, std::string& rule) {
+  std::string t;
+  if (r.candidates.size() == 1) {
+    rule = "only_candidate";
+    t = "the only candidate";
+  } else {
+    if (r.all_over_u) t = "every candidate leaves more than 2 of the first 20 lines unindexed; ";
+    if (r.divisor > 0) {
+      rule = "derivative";
+      t += "its volume is 1/" + std::to_string(r.divisor) + " of that of candidate " +
+           std::to_string(r.highest + 1) + " (the highest M) and it leaves no more lines unindexed";
+    } else if (r.volume_tie) {
+      rule = "volume_tie";
+      t += "the highest M, the smaller volume of a tie";
+    } else {
+      rule = "highest_M";
+      t += "the highest M";
+    }
+  }
+  if (r.still_doubtful) t += "; still doubtful";
+  return t;
+}
+
+json recheck_json(const RecheckRecord& r) {
+  json j;
+  j["doubtful"] = r.doubt != "none";
+  j["doubt"] = r.doubt;
+  j["reason"] = doubt_sentence(r.doubt, r.doubt_M20, r.doubt_line, "the accepted cell");
+  if (r.doubt == "none") return j;
+  j["stage2"] = r.stage2;
+  json runs = json::array();
+  for (const RecheckRunRecord& run : r.runs) runs.push_back(run_json(run));
+  j["runs"] = runs;
+  json candidates = json::array();
+  for (std::size_t i = 0; i < r.candidates.size(); ++i) {
+    const RecheckCandidateRecord& c = r.candidates[i];
+    json x = {{"candidate", static_cast<int>(i) + 1},
+              {"run", c.run},
+              {"system", crystal_system_name(c.cell.ISYM)},
+              {"cell", constants_json(c.cell.cell)},
+              {"M20_in_its_run", c.cell.M20},
+              {"figures", figures_json(c.figures)},
+              {"chosen", static_cast<int>(i) == r.chosen}};
+    candidates.push_back(x);
+  }
+  j["candidates"] = candidates;
+  if (r.chosen < 0) {
+    j["choice"] = {{"candidate", nullptr},
+                   {"reason", "no run listed a refined cell with M(20) of 20 or more"}};
+    return j;
+  }
+  std::string rule;
+  const std::string reason = choice_reason(r, rule);
+  json ch = {{"candidate", r.chosen + 1},
+             {"run", r.candidates[static_cast<std::size_t>(r.chosen)].run},
+             {"rule", rule},
+             {"reason", reason},
+             {"highest_M_candidate", r.highest + 1},
+             {"divisor", r.divisor > 0 ? json(r.divisor) : json(nullptr)},
+             {"all_over_U", r.all_over_u},
+             {"still_doubtful", r.still_doubtful}};
+  if (r.still_doubtful) {
+    ch["still_doubtful_reason"] =
+        doubt_sentence(r.chosen_doubt, r.chosen_doubt_M20, r.chosen_doubt_line, "the chosen cell");
+  }
+  j["choice"] = ch;
+  return j;
+}
+
+// The recheck's chosen cell as its section lists it, refined on the complete
+// line list (else as its run listed it), with its figures there.
+json recheck_chosen_json(const RecheckRecord& r) {
+  if (r.chosen < 0) return nullptr;
+  const RecheckCandidateRecord& c = r.candidates[static_cast<std::size_t>(r.chosen)];
+  json j = cell_json(r.chosen_listed ? r.chosen_listing : c.cell, 0, true);
+  j.erase("rank");
+  j.erase("accepted");
+  j["refined_on_complete_list"] = r.chosen_listed;
+  j["candidate"] = r.chosen + 1;
+  j["run"] = c.run;
+  j["recheck_figures"] = figures_json(c.figures);
+  return j;
+}
+
 int rank_of(const ProblemResults& r, const RefinedCell* c) {
   for (std::size_t k = 0; k < r.cells.size(); ++k) {
     if (r.cells[k] == c) return static_cast<int>(k) + 1;
@@ -193,6 +326,9 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
       cells.push_back(cell_json(*r.cells[i], static_cast<int>(i) + 1, false));
     }
     p["refined_cells"] = cells;
+    p["recheck"] = r.recheck != nullptr ? recheck_json(*r.recheck) : json(nullptr);
+    p["recheck_chosen_cell"] =
+        r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
     problems.push_back(p);
   }
   doc["problems"] = problems;

@@ -2,7 +2,8 @@
 // The results of a run as a JSON document for scripts: per problem the
 // title, the parameters in force, the outcome, the accepted (or best) cell
 // with its indexed-line table and figures, the reduction, and every cell
-// refined in the order refined.
+// refined in the order refined; with RECHECK=1 the recheck's runs, its
+// candidates and the cell it chose.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace korva {
 
-inline constexpr int kJsonFormatVersion = 1;
+inline constexpr int kJsonFormatVersion = 2;
 
 struct JsonSource {
   std::string interface;  // "classic" or "index"

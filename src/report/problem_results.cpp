@@ -30,6 +30,10 @@ std::vector<ProblemResults> results_by_problem(const RefinementLog& log) {
   for (ProblemResults& r : out) {
     if (r.accepted != nullptr) r.best = r.accepted;
   }
+  for (const RecheckRecord& rc : log.rechecks) {
+    const auto k = static_cast<std::size_t>(rc.problem);
+    if (k < out.size() && out[k].recheck == nullptr) out[k].recheck = &rc;
+  }
   return out;
 }
 

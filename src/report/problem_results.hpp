@@ -19,6 +19,7 @@ struct ProblemResults {
   // fewer unindexed lines, then the earlier one, on a tie); null without
   // cells.
   const RefinedCell* best = nullptr;
+  const RecheckRecord* recheck = nullptr;  // the recheck of the problem, if one ran
 };
 
 std::vector<ProblemResults> results_by_problem(const RefinementLog& log);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/line.hpp"
 #include "run_fixture.hpp"
 
 namespace korva {
@@ -177,13 +178,82 @@ TEST_F(IndexCommand, WrittenInputRerunsToTheSameListings) {
       std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 26), "SUCCESSFUL END OF KORVA90\n");
   const std::string input = slurp(file("y.dat"));
-  EXPECT_NE(input.find("CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, NIX=2, D1=0.00025, END*\n"),
-            std::string::npos)
+  EXPECT_NE(
+      input.find(
+          "CHOICE=3, WAVE=1.5405981, MERIT=12, MONO=130, RECHECK=1, NIX=2,\nD1=0.00025, END*\n"),
+      std::string::npos)
       << input;
   ASSERT_EQ(run({file("y.dat"), file("again.lis"), file("again.short")}), 0) << errors_.str();
   EXPECT_EQ(slurp(file("again.lis")), slurp(file("y.lis")));
   EXPECT_EQ(slurp(file("again.short")), slurp(file("y.short")));
   EXPECT_NE(slurp(file("y.short")).find(" FIGURE OF MERIT REQUIRED=   12"), std::string::npos);
+}
+
+// index rechecks a doubtful result unless told not to; the listings then
+// hold the recheck section and the JSON its runs and candidates, while the
+// accepted cell stays run 0's. The input written reruns to the same results.
+TEST_F(IndexCommand, RecheckIsOnByDefault) {
+  const double cdwo4[] = {15.081, 17.583, 23.279, 28.995, 29.555, 30.506, 35.452,
+                          35.685, 38.941, 39.366, 39.985, 42.381, 43.211, 46.459,
+                          47.411, 47.648, 50.079, 50.404, 50.765, 51.471};
+  std::string text;
+  for (double tth : cdwo4) text += in_unit(tth, "2theta") + "\n";
+  write("cdwo4.txt", text);
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool recheck;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, true},
+      {"one thread", {"--jobs", "1"}, true},
+      {"switched off", {"--no-recheck"}, false},
+  };
+  json accepted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"index",  file("cdwo4.txt"), "--wave",        "1.54056",
+                                     "--json", file("i.json"),    "--write-input", file("i.dat")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    const std::string screen = screen_.str();
+    const std::string condensed = slurp(file("cdwo4.short"));
+    const std::string heading = " ***** RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30 *****\n";
+    EXPECT_EQ(condensed.find(heading) != std::string::npos, c.recheck);
+    EXPECT_EQ(slurp(file("cdwo4.lis")).find(heading) != std::string::npos, c.recheck);
+    EXPECT_EQ(screen.find(" RECHECK: CHOSEN A MONOCLINIC CELL FROM RUN  2\n") != std::string::npos,
+              c.recheck);
+    const json p = read_json("i.json")["problems"][0];
+    if (accepted.is_null()) accepted = p["accepted_cell"];
+    EXPECT_EQ(p["accepted_cell"], accepted);  // run 0's, with or without the recheck
+    EXPECT_EQ(p["accepted_cell"]["M20"], 12);
+    if (c.recheck) {
+      const json& r = p["recheck"];
+      ASSERT_EQ(r["runs"].size(), 2u);
+      EXPECT_EQ(r["runs"][1]["change"], "D1 AND D2 DOUBLED, MERIT=20");
+      EXPECT_EQ(r["runs"][1]["accepted_cell"]["M20"], 59);
+      ASSERT_GE(r["candidates"].size(), 2u);
+      EXPECT_EQ(r["candidates"][0]["run"], 0);  // run 0's accepted cell comes first
+      EXPECT_EQ(r["choice"]["run"], 2);
+      EXPECT_NEAR(p["recheck_chosen_cell"]["cell"]["a"].get<double>(), 5.0703, 1e-4);
+      EXPECT_NE(
+          condensed.find(
+              (Line() << "   A =" << F(10, 6, p["recheck_chosen_cell"]["cell"]["a"].get<float>()))
+                  .str()),
+          std::string::npos);
+    } else {
+      EXPECT_TRUE(p["recheck"].is_null());
+      EXPECT_TRUE(p["recheck_chosen_cell"].is_null());
+      EXPECT_EQ(screen.find("RECHECK"), std::string::npos);
+    }
+
+    // The written input, run the classic way, gives the same listings and JSON.
+    ASSERT_EQ(run({file("i.dat"), file("c.lis"), file("c.short"), "--json", file("c.json")}), 0)
+        << errors_.str();
+    EXPECT_EQ(slurp(file("c.lis")), slurp(file("cdwo4.lis")));
+    EXPECT_EQ(slurp(file("c.short")), condensed);
+    EXPECT_EQ(read_json("c.json")["problems"], read_json("i.json")["problems"]);
+  }
 }
 
 TEST_F(IndexCommand, SearchDepthOptions) {
@@ -195,13 +265,17 @@ TEST_F(IndexCommand, SearchDepthOptions) {
     const char* card;
   };
   const std::vector<Case> cases = {
-      {{}, "CHOICE=3, MONO=130, END*"},
-      {{"--no-mono"}, "CHOICE=3, MONO=0, END*"},
-      {{"--tric"}, "CHOICE=3, TRIC=1, END*"},
-      {{"--thorough"}, "CHOICE=3, VOL=-2000., END*"},
-      {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., END*"},
-      {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, VOL=-1500, END*"},
-      {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., MONO=120, END*"},
+      {{}, "CHOICE=3, MONO=130, RECHECK=1, END*"},
+      {{"--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, END*"},
+      {{"--tric"}, "CHOICE=3, TRIC=1, RECHECK=1, END*"},
+      {{"--thorough"}, "CHOICE=3, VOL=-2000., RECHECK=1, END*"},
+      {{"--thorough", "--vol", "900"}, "CHOICE=3, VOL=-900., RECHECK=1, END*"},
+      {{"--thorough", "--card", "VOL=1500"}, "CHOICE=3, RECHECK=1, VOL=-1500, END*"},
+      {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., RECHECK=1, MONO=120, END*"},
+      {{"--no-recheck"}, "CHOICE=3, MONO=130, END*"},
+      {{"--jobs", "4", "--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, JOBS=4, END*"},
+      {{"--jobs", "0", "--no-recheck"}, "CHOICE=3, MONO=130, JOBS=0, END*"},
+      {{"--card", "RECHECK=0"}, "CHOICE=3, MONO=130, RECHECK=0, END*"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"index",       file("y.txt"), "--write-input",
@@ -214,8 +288,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
     EXPECT_TRUE(std::filesystem::exists(file("out/y.short")));
   }
   ASSERT_EQ(run({"index", "--help"}), 0);
-  for (const char* o :
-       {"--no-mono", "--thorough", "--tric", "--json", "--plot", "--unit", "--anode"}) {
+  for (const char* o : {"--no-mono", "--thorough", "--tric", "--no-recheck", "--jobs", "--json",
+                        "--plot", "--unit", "--anode"}) {
     EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
   }
 }
@@ -277,6 +351,26 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        peaks,
        {"--tric", "--no-mono"},
        "index: --no-mono: the search depth is already given by --tric"},
+      {"jobs not a number",
+       peaks,
+       {"--jobs", "many"},
+       "index: --jobs \"many\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"jobs out of range",
+       peaks,
+       {"--jobs", "65"},
+       "index: --jobs \"65\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"negative jobs",
+       peaks,
+       {"--jobs", "-1"},
+       "index: --jobs \"-1\": expected a number of threads from 0 to 64 (0: the machine's)"},
+      {"jobs twice",
+       peaks,
+       {"--jobs", "2", "--card", "JOBS=3"},
+       "index: JOBS is given twice (by --jobs and --card)"},
+      {"recheck off and on",
+       peaks,
+       {"--no-recheck", "--card", "RECHECK=1"},
+       "index: --no-recheck: RECHECK is also given by --card"},
       {"unknown option",
        peaks,
        {"--fast"},

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_fixture.hpp"
 
@@ -10,6 +13,14 @@ namespace korva {
 namespace {
 
 class ResultFilesRun : public ProgramRun {};
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 // Result files change nothing in the listings or on the screen of a classic
 // run, on every bundled example.
@@ -29,6 +40,36 @@ TEST_F(ResultFilesRun, ClassicListingsAndScreenUnchanged) {
     EXPECT_EQ(slurp(file("b.short")), slurp(file("a.short")));
     EXPECT_FALSE(slurp(file("b.json")).empty());
     EXPECT_FALSE(slurp(file("b.svg")).empty());
+  }
+}
+
+// The same with the recheck on and off: the recheck's record for the JSON
+// leaves the listings and the screen as they are.
+TEST_F(ResultFilesRun, RecheckListingsAndScreenUnchanged) {
+  struct Case {
+    const char* sample;
+    const char* cards;
+  };
+  const Case cases[] = {
+      {"mcm_cdwo4", "MONO=130, RECHECK=1, "},        {"mcm_cdwo4", "MONO=130, RECHECK=0, "},
+      {"mcm_y2o3", "MONO=130, RECHECK=1, JOBS=2, "}, {"mcm_benactyzine_hcl", "RECHECK=1, "},
+      {"dev_011", "MONO=130, RECHECK=1, "},          {"dev_001", "RECHECK=1, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + ": " + c.cards);
+    std::string text = slurp(std::string(KORVA_TEST_DATA) + "/" + c.sample + ".dat");
+    text.insert(text.rfind("END*"), c.cards);
+    write("in.dat", text);
+    ASSERT_EQ(run({file("in.dat"), file("a.lis"), file("a.short")}), 0) << errors_.str();
+    const std::string screen = screen_.str();
+    ASSERT_EQ(run({file("in.dat"), file("b.lis"), file("b.short"), "--json", file("b.json"),
+                   "--plot", file("b.svg")}),
+              0)
+        << errors_.str();
+    // The recheck's progress lines come in the order its threads start runs.
+    EXPECT_EQ(sorted_lines(screen_.str()), sorted_lines(screen));
+    EXPECT_EQ(slurp(file("b.lis")), slurp(file("a.lis")));
+    EXPECT_EQ(slurp(file("b.short")), slurp(file("a.short")));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -193,6 +194,127 @@ TEST_F(JsonReport, ProblemWithoutAcceptedCellAndChainedProblems) {
       EXPECT_LE(c["rank"].get<int>(), static_cast<int>(q["refined_cells"].size()));
   }
   EXPECT_NE(two["problems"][0]["title"], two["problems"][1]["title"]);
+}
+
+std::string upper(std::string t) {
+  for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return t;
+}
+
+std::string padded(std::string t, std::size_t width) {
+  if (t.size() < width) t.append(width - t.size(), ' ');
+  return t;
+}
+
+Line& cell_fields(Line& l, const json& c) {
+  return l << F(8, 3, f(c["a"])) << F(8, 3, f(c["b"])) << F(8, 3, f(c["c"]))
+           << F(8, 3, f(c["alpha"])) << F(8, 3, f(c["beta"])) << F(8, 3, f(c["gamma"]));
+}
+
+// The recheck's runs, candidates, choice and chosen cell read back from the
+// JSON give the recheck section's own lines; the accepted cell stays run 0's.
+TEST_F(JsonReport, RecheckReadsBackAsItsSection) {
+  const json doc = classic_run("mcm_cdwo4", "MONO=130, RECHECK=1,");
+  const json& p = doc["problems"][0];
+  const std::string listing = condensed();
+  const std::string heading = " ***** RECHECK: ";
+  ASSERT_NE(listing.find(heading), std::string::npos);
+  const std::string run0 = listing.substr(0, listing.find(heading));
+  const std::string section = listing.substr(listing.find(heading));
+  ASSERT_TRUE(p["accepted_cell"].is_object());
+  EXPECT_EQ(p["accepted_cell"]["M20"], 12);
+  expect_cell_as_listed(p["accepted_cell"], run0, run0.substr(run0.rfind("    H   K   L SST-OBS")));
+
+  const json& r = p["recheck"];
+  EXPECT_TRUE(r["doubtful"].get<bool>());
+  EXPECT_EQ(r["doubt"], "low_merit");
+  EXPECT_FALSE(r["stage2"].get<bool>());
+  ASSERT_EQ(r["runs"].size(), 2u);
+  for (const json& run : r["runs"]) {
+    EXPECT_TRUE(run["finished"].get<bool>());
+    EXPECT_TRUE(run["error"].is_null());
+    EXPECT_EQ(run["stage"], 1);
+    EXPECT_EQ(run["card_changes"]["MERIT"], 20);
+    const json& a = run["accepted_cell"];
+    ASSERT_TRUE(a.is_object());
+    Line l;
+    l << I(4, run["run"].get<int>()) << " " << padded(run["change"].get<std::string>(), 28)
+      << padded(upper(a["system"].get<std::string>()), 12);
+    cell_fields(l, a["cell"]) << F(9, 2, f(a["volume"])) << I(6, a["M20"].get<int>())
+                              << I(3, a["U"].get<int>());
+    EXPECT_NE(section.find("\n" + l.str() + "\n"), std::string::npos) << l.str();
+  }
+  EXPECT_TRUE(r["runs"][0]["card_changes"]["VOL_negative"].get<bool>());
+  EXPECT_TRUE(r["runs"][1]["card_changes"]["D1_D2_doubled"].get<bool>());
+
+  int chosen = 0;
+  for (const json& c : r["candidates"]) {
+    const json& g = c["figures"];
+    Line l;
+    l << I(4, c["candidate"].get<int>()) << I(4, c["run"].get<int>()) << " "
+      << padded(upper(c["system"].get<std::string>()), 12);
+    cell_fields(l, c["cell"]) << F(10, 2, f(g["volume"])) << I(6, c["M20_in_its_run"].get<int>())
+                              << I(3, g["U"].get<int>()) << F(10, 7, f(g["eps"]))
+                              << I(5, g["N20"].get<int>()) << I(6, g["M_rounded"].get<int>());
+    EXPECT_NE(section.find("\n" + l.str() + "\n"), std::string::npos) << l.str();
+    if (c["chosen"].get<bool>()) chosen = c["candidate"].get<int>();
+  }
+  const json& ch = r["choice"];
+  EXPECT_EQ(ch["candidate"], chosen);
+  EXPECT_EQ(ch["rule"], "highest_M");
+  EXPECT_FALSE(ch["still_doubtful"].get<bool>());
+  EXPECT_NE(section.find((Line() << " CHOSEN: CANDIDATE" << I(3, chosen) << " FROM RUN"
+                                 << I(3, ch["run"].get<int>()) << ", HIGHEST M\n")
+                             .str()),
+            std::string::npos);
+
+  // The chosen cell as the section lists it, refined on the complete list.
+  const json& c = p["recheck_chosen_cell"];
+  ASSERT_TRUE(c.is_object());
+  EXPECT_TRUE(c["refined_on_complete_list"].get<bool>());
+  EXPECT_EQ(c["candidate"], chosen);
+  EXPECT_EQ(c["recheck_figures"], r["candidates"][static_cast<std::size_t>(chosen - 1)]["figures"]);
+  const std::string block = section.substr(section.find(" THE CHOSEN CELL, REFINED"));
+  expect_cell_as_listed(c, block, block.substr(block.find("    H   K   L SST-OBS")));
+  ASSERT_TRUE(c["reduction"]["found"].get<bool>());
+  EXPECT_EQ(c["reduction"]["lattice"], "MONOCLINIC P");
+}
+
+// The JSON is the same whatever the number of threads, for a stage-one
+// choice, for both stages and with no cell accepted in run 0; without a
+// doubt or without RECHECK it says so.
+TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
+  struct Case {
+    const char* sample;
+    bool stage2;
+    const char* doubt;
+  };
+  const Case cases[] = {
+      {"mcm_cdwo4", false, "low_merit"},
+      {"mcm_y2o3", true, "line_unindexed"},
+      {"mcm_benactyzine_hcl", false, "nothing_accepted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const json one = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=1,");
+    const json eight = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=8,");
+    EXPECT_EQ(one.dump(), eight.dump());
+    const json& r = one["problems"][0]["recheck"];
+    EXPECT_EQ(r["doubt"], c.doubt);
+    EXPECT_EQ(r["stage2"], c.stage2);
+    EXPECT_EQ(r["runs"].size(), c.stage2 ? 10u : 2u);
+    // Still doubtful after both stages: the choice says why.
+    EXPECT_EQ(r["choice"]["still_doubtful"], c.stage2);
+    EXPECT_EQ(r["choice"].value("still_doubtful_reason", ""),
+              c.stage2 ? "line 3 is unindexed by the chosen cell" : "");
+  }
+  const json plain = classic_run("dev_001", "MONO=130, RECHECK=1,");
+  EXPECT_FALSE(plain["problems"][0]["recheck"]["doubtful"].get<bool>());
+  EXPECT_FALSE(plain["problems"][0]["recheck"].contains("runs"));
+  EXPECT_TRUE(plain["problems"][0]["recheck_chosen_cell"].is_null());
+  const json off = classic_run("mcm_cdwo4", "MONO=130,");
+  EXPECT_TRUE(off["problems"][0]["recheck"].is_null());
+  EXPECT_TRUE(off["problems"][0]["recheck_chosen_cell"].is_null());
 }
 
 TEST_F(JsonReport, RunStoppedOnAnErrorStillWritesTheReport) {
