@@ -45,4 +45,46 @@ struct HklWalk {
 void HKL(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4, float X5,
          float X6, float& SSQT, int& ISLUT, HklWalk& walk);
 
+// The walk of HKL as nested loops, for the counters that only need each Q:
+// visit(SSQT) is called for every triple in HKL's order with the value HKL
+// delivers, bit for bit (the same products and the same order of the six
+// partial terms); visit returns false to end the walk early. Requires
+// X1, X2, X3 > 0: then the sum of the diagonal terms is positive and the sign
+// of a zero cross term, which HKL leaves to its history, cannot change a sum.
+template <class Visit>
+void walk_half_space(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4,
+                     float X5, float X6, Visit&& visit) {
+  // One row of fixed (k, l): h = 0, 1, -1, 2, -2 .. up to HHM; the row
+  // (0, 0) has h = 1, 2 .. only.
+  auto row = [&](float HK, float HL, float H2, float H3, float H6, bool axial) {
+    if (!axial && !visit(0.0f + H2 + H3 + 0.0f + 0.0f + H6)) return false;
+    float HH = 0.0f;
+    while (HH < HHM) {
+      HH = HH + 1.0f;
+      const float H1 = X1 * HH * HH;
+      const float H4 = X4 * HH * HK;
+      const float H5 = X5 * HH * HL;
+      if (!visit(H1 + H2 + H3 + H4 + H5 + H6)) return false;
+      if (!axial && !visit(H1 + H2 + H3 + -H4 + -H5 + H6)) return false;
+    }
+    return true;
+  };
+  float HL = 0.0f;
+  float H3 = 0.0f;
+  for (;;) {
+    if (!row(0.0f, HL, 0.0f, H3, 0.0f, HL == 0.0f)) return;
+    float HK = 0.0f;
+    while (HK < HKM) {
+      HK = HK + 1.0f;
+      const float H2 = X2 * HK * HK;
+      const float H6 = X6 * HK * HL;
+      if (!row(HK, HL, H2, H3, H6, false)) return;
+      if (HL > 0.0f && !row(-HK, HL, H2, H3, -H6, false)) return;
+    }
+    if (!(HL < HLM)) return;
+    HL = HL + 1.0f;
+    H3 = X3 * HL * HL;
+  }
+}
+
 }  // namespace korva
