@@ -131,8 +131,7 @@ int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float 
   make_scan_starts(T1, IST, SSQV, DIT20, DIT40, starts);
   FVec<int, 30> KST;
   int indexed = 0;
-  walk_half_space(HHM, HKM, HLM, X1, X2, X3, X4, X5, X6, [&](float SSQT) {
-    if (SSQT > SSQV) return true;
+  walk_half_space(HHM, HKM, HLM, X1, X2, X3, X4, X5, X6, SSQV, [&](float SSQT) {
     const float tol = SSQT >= SSQTL ? DIT40 : DIT20;
     for (int i = scan_start(starts, SSQT); i <= IST; ++i) {
       const float d = SSQT - T1(i);
