@@ -57,7 +57,7 @@ void HKL(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4
 template <class Visit>
 void walk_half_space(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4,
                      float X5, float X6, float QMAX, Visit&& visit) {
-  // Q of a row wait here until the row is done (or the buffer full).
+  // The Q of a row wait here until the row is done (or the buffer is full).
   constexpr int NBUF = 64;
   float Q[NBUF];
   int keep[NBUF];

@@ -101,6 +101,7 @@ void make_scan_starts(const FVec<float, 100>& T1, int IST, float SSQV, float DIT
   st.per_q = NS / SSQV;
   st.QLOW(1) = 0.0f;
   st.FIRST(1) = 1;  // slot 1 also takes every Q below 0
+  // QLOW grows with b, so each slot's scan for FIRST goes on from the last.
   int i = 1;
   for (int b = 2; b <= ScanStarts::NSLOT; ++b) {
     const float q = static_cast<float>(b - 1) * width;
