@@ -54,6 +54,15 @@ void parameter_multipliers(int ISYM, int IH, int IK, int IL, int (&u)[6]) {
 
 float calculated_position(float A11, float A22, float A33, float A13, float A12, float A23,
                           int ISYM, int IH, int IK, int IL) {
+  if (ISYM == 6) {  // the triclinic form written out, terms in the order of the loop below
+    float q = A11 * static_cast<float>(IH * IH);
+    q = q + A22 * static_cast<float>(IK * IK);
+    q = q + A33 * static_cast<float>(IL * IL);
+    q = q + A13 * static_cast<float>(IH * IL);
+    q = q + A12 * static_cast<float>(IH * IK);
+    q = q + A23 * static_cast<float>(IK * IL);
+    return q;
+  }
   const float coef[6] = {A11, A22, A33, A13, A12, A23};
   int u[6];
   parameter_multipliers(ISYM, IH, IK, IL, u);

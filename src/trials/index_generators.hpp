@@ -45,4 +45,68 @@ struct HklWalk {
 void HKL(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4, float X5,
          float X6, float& SSQT, int& ISLUT, HklWalk& walk);
 
+// The walk of HKL as nested loops, for the counters that only need the Q
+// not above a limit: visit(SSQT) is called, in HKL's order and with the value
+// HKL delivers bit for bit (the same products, the six partial terms summed
+// in the same order), for every triple whose Q is not above QMAX; visit
+// returns false to end the walk early. Requires X1, X2, X3 > 0: then the sum
+// of the diagonal terms is positive, and the sign of a zero cross term, which
+// HKL leaves to its history, cannot change a sum. A row is computed in full
+// first and only then filtered, which keeps the loops free of branches that
+// depend on the values.
+template <class Visit>
+void walk_half_space(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4,
+                     float X5, float X6, float QMAX, Visit&& visit) {
+  // The Q of a row wait here until the row is done (or the buffer is full).
+  constexpr int NBUF = 64;
+  float Q[NBUF];
+  int keep[NBUF];
+  int n = 0;
+  auto flush = [&]() {
+    int m = 0;
+    for (int j = 0; j < n; ++j) {
+      keep[m] = j;
+      m = m + (Q[j] > QMAX ? 0 : 1);
+    }
+    n = 0;
+    for (int j = 0; j < m; ++j) {
+      if (!visit(Q[keep[j]])) return false;
+    }
+    return true;
+  };
+  // One row of fixed (k, l): h = 0, 1, -1, 2, -2 .. up to HHM; the row
+  // (0, 0) has h = 1, 2 .. only.
+  auto row = [&](float HK, float HL, float H2, float H3, float H6, bool axial) {
+    if (!axial) Q[n++] = 0.0f + H2 + H3 + 0.0f + 0.0f + H6;
+    float HH = 0.0f;
+    while (HH < HHM) {
+      if (n + 2 > NBUF && !flush()) return false;
+      HH = HH + 1.0f;
+      const float H1 = X1 * HH * HH;
+      const float H4 = X4 * HH * HK;
+      const float H5 = X5 * HH * HL;
+      const float P = H1 + H2 + H3;
+      Q[n++] = P + H4 + H5 + H6;
+      if (!axial) Q[n++] = P + -H4 + -H5 + H6;
+    }
+    return flush();
+  };
+  float HL = 0.0f;
+  float H3 = 0.0f;
+  for (;;) {
+    if (!row(0.0f, HL, 0.0f, H3, 0.0f, HL == 0.0f)) return;
+    float HK = 0.0f;
+    while (HK < HKM) {
+      HK = HK + 1.0f;
+      const float H2 = X2 * HK * HK;
+      const float H6 = X6 * HK * HL;
+      if (!row(HK, HL, H2, H3, H6, false)) return;
+      if (HL > 0.0f && !row(-HK, HL, H2, H3, -H6, false)) return;
+    }
+    if (!(HL < HLM)) return;
+    HL = HL + 1.0f;
+    H3 = X3 * HL * HL;
+  }
+}
+
 }  // namespace korva

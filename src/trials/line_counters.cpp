@@ -74,31 +74,79 @@ inline float index_bound(float SSQV, float coefficient) {
   return n;
 }
 
-// One stage of COUNT: every Q <= SSQV of the half-space against lines
-// 1..IST; returns the number of lines indexed.
+// Where the scan of the test lines may start for a Q of COUNT: Q is cut into
+// NSLOT slots of [0, SSQV]; every line before FIRST(b) lies more than the
+// larger tolerance below the lowest Q of slot b, QLOW(b), and so, as float
+// subtraction is monotonic, below any Q >= QLOW(b): the scan would step over
+// it without flagging it and without stopping. The lines need not be in
+// ascending order for this; it only skips more when they are.
+struct ScanStarts {
+  static constexpr int NSLOT = 64;
+  FVec<float, NSLOT> QLOW;
+  FVec<int, NSLOT> FIRST;
+  float per_q = 0.0f;  // slots per unit of Q
+  bool usable = false;
+};
+
+// Fills the slots; leaves them unusable (every scan from line 1) when a
+// tolerance is negative or not a number, or SSQV is not a positive finite
+// value, where the stepping-over argument above would not hold.
+void make_scan_starts(const FVec<float, 100>& T1, int IST, float SSQV, float DIT20, float DIT40,
+                      ScanStarts& st) {
+  st.usable = DIT20 >= 0.0f && DIT40 >= 0.0f && SSQV >= 1.0e-30f && SSQV <= 1.0e30f;
+  if (!st.usable) return;
+  const float tol = DIT20 > DIT40 ? DIT20 : DIT40;
+  const float NS = static_cast<float>(ScanStarts::NSLOT);
+  const float width = SSQV / NS;
+  st.per_q = NS / SSQV;
+  st.QLOW(1) = 0.0f;
+  st.FIRST(1) = 1;  // slot 1 also takes every Q below 0
+  // QLOW grows with b, so each slot's scan for FIRST goes on from the last.
+  int i = 1;
+  for (int b = 2; b <= ScanStarts::NSLOT; ++b) {
+    const float q = static_cast<float>(b - 1) * width;
+    while (i <= IST && q - T1(i) > tol) ++i;
+    st.QLOW(b) = q;
+    st.FIRST(b) = i;
+  }
+}
+
+// First line the scan for SSQT must look at.
+inline int scan_start(const ScanStarts& st, float SSQT) {
+  if (!st.usable || !(SSQT >= 0.0f)) return 1;
+  int b = static_cast<int>(SSQT * st.per_q) + 1;
+  if (b > ScanStarts::NSLOT) b = ScanStarts::NSLOT;
+  while (b > 1 && SSQT < st.QLOW(b)) --b;
+  return st.FIRST(b);
+}
+
+// One stage of COUNT: every Q <= SSQV of the half-space walk of HKL against
+// lines 1..IST; returns the number of lines indexed. The walk ends as soon as
+// every line is indexed, as later Q can change nothing.
 int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5,
                 float X6, float SSQV, float DIT20, float DIT40, float SSQTL, int IST) {
   const float HHM = index_bound(SSQV, X1);
   const float HKM = index_bound(SSQV, X2);
   const float HLM = index_bound(SSQV, X3);
+  ScanStarts starts;
+  make_scan_starts(T1, IST, SSQV, DIT20, DIT40, starts);
   FVec<int, 30> KST;
-  HklWalk walk;
-  float SSQT = 0.0f;
-  int ISLUT = 0;
-  for (;;) {
-    HKL(HHM, HKM, HLM, X1, X2, X3, X4, X5, X6, SSQT, ISLUT, walk);
-    if (ISLUT == 0) break;
-    if (SSQT > SSQV) continue;
+  int indexed = 0;
+  walk_half_space(HHM, HKM, HLM, X1, X2, X3, X4, X5, X6, SSQV, [&](float SSQT) {
     const float tol = SSQT >= SSQTL ? DIT40 : DIT20;
-    for (int i = 1; i <= IST; ++i) {
+    for (int i = scan_start(starts, SSQT); i <= IST; ++i) {
       const float d = SSQT - T1(i);
       if (std::fabs(d) <= tol) {
-        KST(i) = 1;
+        if (KST(i) == 0) {
+          KST(i) = 1;
+          indexed = indexed + 1;
+        }
       } else if (d < 0.0f) {
         break;  // this line and all later ones lie above Q
       }
     }
-  }
+    return indexed < IST;
+  });
   return count_flags(KST, IST);
 }
 

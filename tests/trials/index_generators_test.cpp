@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace korva {
@@ -216,6 +219,95 @@ TEST(GeneratorsHKL, RestartDiscardsOldWalk) {
   EXPECT_EQ(walk.HK, 0.0f);
   EXPECT_EQ(walk.HL, 0.0f);
   EXPECT_EQ(ssqt, 1.0f);
+}
+
+// The nested-loop walk of the counters against HKL itself: the same values,
+// bit for bit, in the same order, those above QMAX left out.
+std::vector<std::uint32_t> hkl_bits(float hm, float km, float lm, const std::array<float, 6>& x,
+                                    float qmax) {
+  std::vector<std::uint32_t> out;
+  HklWalk walk;
+  int islut = 0;
+  float ssqt = 0.0f;
+  for (;;) {
+    HKL(hm, km, lm, x[0], x[1], x[2], x[3], x[4], x[5], ssqt, islut, walk);
+    if (islut == 0) break;
+    if (!(ssqt > qmax)) out.push_back(std::bit_cast<std::uint32_t>(ssqt));
+  }
+  return out;
+}
+
+TEST(GeneratorsHalfSpaceWalk, SameValuesAsHklBitForBit) {
+  struct Case {
+    const char* what;
+    float hm, km, lm;
+    std::array<float, 6> x;
+    float qmax;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"small box, all values",
+       1.0f,
+       1.0f,
+       1.0f,
+       {0.11f, 0.23f, 0.37f, 0.013f, -0.029f, 0.041f},
+       inf},
+      {"mixed-sign cross terms",
+       4.0f,
+       3.0f,
+       3.0f,
+       {0.0131f, 0.0217f, 0.0093f, -0.0071f, 0.0113f, -0.0151f},
+       inf},
+      {"cross terms larger than the diagonal",
+       3.0f,
+       3.0f,
+       2.0f,
+       {0.01f, 0.012f, 0.02f, 0.031f, -0.027f, 0.029f},
+       inf},
+      {"limit cuts the values",
+       5.0f,
+       4.0f,
+       3.0f,
+       {0.0131f, 0.0217f, 0.0093f, -0.0071f, 0.0113f, -0.0151f},
+       0.15f},
+      {"long rows fill the buffer",
+       45.0f,
+       2.0f,
+       1.0f,
+       {0.0003f, 0.021f, 0.033f, 0.0011f, -0.0007f, 0.004f},
+       0.4f},
+      {"bounds that are not whole",
+       2.5f,
+       1.5f,
+       1.5f,
+       {0.05f, 0.06f, 0.07f, 0.01f, 0.02f, -0.03f},
+       inf},
+      {"no cross terms", 3.0f, 2.0f, 2.0f, {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, 5.0f},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> got;
+    walk_half_space(c.hm, c.km, c.lm, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], c.qmax,
+                    [&](float q) {
+                      got.push_back(std::bit_cast<std::uint32_t>(q));
+                      return true;
+                    });
+    const std::vector<std::uint32_t> want = hkl_bits(c.hm, c.km, c.lm, c.x, c.qmax);
+    EXPECT_FALSE(want.empty()) << c.what;
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+TEST(GeneratorsHalfSpaceWalk, VisitEndsTheWalk) {
+  const std::array<float, 6> x = {0.0131f, 0.0217f, 0.0093f, -0.0071f, 0.0113f, -0.0151f};
+  const std::vector<std::uint32_t> all = hkl_bits(4.0f, 3.0f, 3.0f, x, 1.0f);
+  for (std::size_t stop : {std::size_t{1}, std::size_t{7}, all.size()}) {
+    std::vector<std::uint32_t> got;
+    walk_half_space(4.0f, 3.0f, 3.0f, x[0], x[1], x[2], x[3], x[4], x[5], 1.0f, [&](float q) {
+      got.push_back(std::bit_cast<std::uint32_t>(q));
+      return got.size() < stop;
+    });
+    EXPECT_EQ(got, std::vector<std::uint32_t>(all.begin(), all.begin() + static_cast<long>(stop)));
+  }
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <vector>
+
+#include "trials/index_generators.hpp"
 
 namespace korva {
 namespace {
@@ -318,6 +326,178 @@ TEST(LineCountersCOUNT, TinyDiagonalTermStillEnds) {
   int K = -1;
   COUNT(L.T1, 0.01f, 1e-30f, 0.02f, 0.0f, 0.0f, 0.0f, 0.0404f, 0.0002f, 0.0002f, 1.0f, 2, 2, K);
   EXPECT_EQ(K, 2);
+}
+
+// COUNT as a plain loop over HKL and over every test line from the first,
+// the reference for the counter's skipping of lines and of Q.
+float reference_bound(float SSQV, float coefficient) {
+  const float c = coefficient < 0.00001f ? 0.00001f : coefficient;
+  const float ratio = SSQV / c;
+  float n = 1.0f;
+  while (n * n <= ratio && n < 317.0f) n = n + 1.0f;
+  return n;
+}
+
+int reference_stage(const FVec<float, 100>& T1, const std::array<float, 6>& x, float SSQV,
+                    float DIT20, float DIT40, float SSQTL, int IST) {
+  const float HHM = reference_bound(SSQV, x[0]);
+  const float HKM = reference_bound(SSQV, x[1]);
+  const float HLM = reference_bound(SSQV, x[2]);
+  FVec<int, 30> KST;
+  HklWalk walk;
+  float SSQT = 0.0f;
+  int ISLUT = 0;
+  for (;;) {
+    HKL(HHM, HKM, HLM, x[0], x[1], x[2], x[3], x[4], x[5], SSQT, ISLUT, walk);
+    if (ISLUT == 0) break;
+    if (SSQT > SSQV) continue;
+    const float tol = SSQT >= SSQTL ? DIT40 : DIT20;
+    for (int i = 1; i <= IST; ++i) {
+      const float d = SSQT - T1(i);
+      if (std::fabs(d) <= tol) {
+        KST(i) = 1;
+      } else if (d < 0.0f) {
+        break;
+      }
+    }
+  }
+  int k = 0;
+  for (int i = 1; i <= IST; ++i) k += KST(i);
+  return k;
+}
+
+int reference_count(const FVec<float, 100>& T1, const std::array<float, 6>& x, float SSQM,
+                    float DIT20, float DIT40, float SSQTL, int IB, int IQ) {
+  if (!(x[0] > 0.0f) || !(x[1] > 0.0f) || !(x[2] > 0.0f)) return 0;
+  const int nb = IB < 30 ? IB : 30;
+  int IST = (2 * nb) / 3 + 3;
+  if (IST >= 11) {
+    const int K = reference_stage(T1, x, T1(IST), DIT20, DIT40, SSQTL, IST);
+    if (IST - K > nb - IQ) return K;
+  }
+  return reference_stage(T1, x, SSQM, DIT20, DIT40, SSQTL, nb);
+}
+
+float form_q(const std::array<float, 6>& x, int h, int k, int l) {
+  const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
+  return x[0] * fh * fh + x[1] * fk * fk + x[2] * fl * fl + x[3] * fh * fk + x[4] * fh * fl +
+         x[5] * fk * fl;
+}
+
+struct CountCase {
+  const char* what;
+  std::array<float, 6> x;
+  std::vector<float> lines;
+  float dit20, dit40, ssqtl;
+  int IQ;
+  float ssqm_extra = 0.0005f;  // SSQM above the last line
+};
+
+int count_case(const CountCase& c, bool reference) {
+  FVec<float, 100> T1;
+  int IB = 0;
+  for (float v : c.lines) T1(++IB) = v;
+  const float ssqm = T1(IB) + c.ssqm_extra;
+  if (reference) return reference_count(T1, c.x, ssqm, c.dit20, c.dit40, c.ssqtl, IB, c.IQ);
+  int K = -1;
+  COUNT(T1, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], ssqm, c.dit20, c.dit40, c.ssqtl, IB,
+        c.IQ, K);
+  return K;
+}
+
+TEST(LineCountersCOUNT, SameCountAsPlainScan) {
+  const std::array<float, 6> tri = {0.0131f, 0.0217f, 0.0093f, -0.0071f, 0.0113f, -0.0151f};
+  // Lines on Q of the form, ascending, and a few between them.
+  std::vector<float> on;
+  for (const auto& t : std::vector<std::array<int, 3>>{
+           {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 0}, {1, -1, 1},
+           {1, 1, 1}, {2, 0, 0}, {0, 0, 2}, {2, 0, 1}, {0, 2, 0}, {1, 2, 0}, {2, 1, 1},
+           {0, 2, 2}, {3, 0, 0}, {2, 2, 1}, {3, 1, 0}, {1, 3, 1}, {3, 2, 2}})
+    on.push_back(form_q(tri, t[0], t[1], t[2]));
+  std::sort(on.begin(), on.end());
+  std::vector<float> some_off = on;
+  some_off[4] += 0.0013f;
+  some_off[12] -= 0.0011f;
+  some_off[17] += 0.0017f;
+  std::sort(some_off.begin(), some_off.end());
+  std::vector<float> shuffled = on;
+  std::swap(shuffled[2], shuffled[9]);
+  std::swap(shuffled[5], shuffled[15]);
+  std::vector<float> thirty_five;
+  for (int i = 1; i <= 35; ++i) thirty_five.push_back(0.004f * static_cast<float>(i) + 0.0001f);
+  const float q110 = form_q(tri, 1, 1, 0);
+  const float tol_at_edge = 0.0004f;
+  std::vector<float> edges = on;
+  edges[0] = q110 - tol_at_edge;  // exactly one tolerance from Q(110) (as rounded)
+  std::sort(edges.begin(), edges.end());
+
+  const CountCase cases[] = {
+      {"every line on the form (both stages, walk ends early)", tri, on, 0.0003f, 0.0004f, 0.1f,
+       20},
+      {"three lines off, first stage rejects", tri, some_off, 0.0002f, 0.0002f, 0.1f, 20},
+      {"three lines off, second stage counts", tri, some_off, 0.0002f, 0.0002f, 0.1f, 16},
+      {"lines not ascending: the scan stops where the plain loop stops", tri, shuffled, 0.0002f,
+       0.0003f, 0.1f, 15},
+      {"tolerance switch at a Q on a line", tri, some_off, 0.0001f, 0.002f, q110, 10},
+      {"switch just above that Q", tri, some_off, 0.0001f, 0.002f, q110 + 1e-7f, 10},
+      {"a line one tolerance from a Q", tri, edges, tol_at_edge, tol_at_edge, 1.0f, 10},
+      {"negative tolerance: plain scan from line 1", tri, some_off, -0.0002f, 0.0003f, 0.05f, 10},
+      {"zero tolerance", tri, on, 0.0f, 0.0f, 0.05f, 10},
+      {"tolerance not a number: plain scan", tri, some_off, 0.0002f,
+       std::numeric_limits<float>::quiet_NaN(), 0.08f, 10},
+      {"thirty-five lines, thirty counted",
+       {0.004f, 0.005f, 0.007f, 0.001f, -0.002f, 0.0015f},
+       thirty_five,
+       0.0002f,
+       0.0003f,
+       0.07f,
+       25},
+      {"ten lines, a single stage", tri, std::vector<float>(on.begin(), on.begin() + 10), 0.0002f,
+       0.0002f, 0.1f, 10},
+      {"cross terms making some Q negative",
+       {0.01f, 0.012f, 0.02f, 0.031f, -0.027f, 0.029f},
+       some_off,
+       0.0003f,
+       0.0005f,
+       0.06f,
+       8},
+  };
+  for (const CountCase& c : cases) {
+    EXPECT_EQ(count_case(c, false), count_case(c, true)) << c.what;
+  }
+  EXPECT_EQ(count_case(cases[0], false), 20) << "the form indexes its own lines";
+}
+
+TEST(LineCountersCOUNT, SameCountAsPlainScanOnRandomForms) {
+  // Seeded forms and line sets; a third of the lines on Q of the form, some
+  // sets out of order, tolerances and SSQTL drawn as well.
+  std::uint32_t seed = 12345u;
+  auto next = [&]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+  };
+  for (int n = 0; n < 300; ++n) {
+    CountCase c{"random", {}, {}, 0.0f, 0.0f, 0.0f, 0};
+    for (int j = 0; j < 3; ++j) c.x[j] = 0.003f + 0.03f * next();
+    for (int j = 3; j < 6; ++j) c.x[j] = (next() - 0.5f) * 0.03f;
+    const int nl = 4 + static_cast<int>(next() * 30.0f);
+    for (int i = 0; i < nl; ++i) {
+      if (next() < 0.35f) {
+        const int h = static_cast<int>(next() * 4.0f), k = static_cast<int>(next() * 7.0f) - 3,
+                  l = static_cast<int>(next() * 4.0f);
+        const float q = form_q(c.x, h, k, l);
+        c.lines.push_back(q > 0.001f ? q : 0.001f);
+      } else {
+        c.lines.push_back(0.005f + 0.25f * next());
+      }
+    }
+    if (next() < 0.8f) std::sort(c.lines.begin(), c.lines.end());
+    c.dit20 = 0.0005f * next();
+    c.dit40 = c.dit20 + 0.0005f * next();
+    c.ssqtl = 0.2f * next();
+    c.IQ = nl - static_cast<int>(next() * 4.0f);
+    EXPECT_EQ(count_case(c, false), count_case(c, true)) << "case " << n;
+  }
 }
 
 TEST(LineCountersINOTI, FirstLineOutsideHk0Zone) {
