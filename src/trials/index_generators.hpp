@@ -29,29 +29,17 @@ void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IH
 // h > 0 and l > 0.
 void GMHL(int MAXH, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IL);
 
-// State of one half-space walk of HKL: the current indices (whole numbers
-// held as reals) and the six partial terms of the form.
-struct HklWalk {
-  float HH = 0.0f, HK = 0.0f, HL = 0.0f;
-  float H1 = 0.0f, H2 = 0.0f, H3 = 0.0f, H4 = 0.0f, H5 = 0.0f, H6 = 0.0f;
-};
-
-// Half-space walk covering each pair +-(h, k, l) once: l = 0..HLM outermost,
-// then k = 0, 1, -1, 2, -2 .. (negative k only for l > 0), then
-// h = 0, 1, -1, 2, -2 .. (h = 0 and negative h only for (k, l) != (0, 0)).
-// Start with ISLUT = 0; each call delivers the next triple's Q in SSQT from
-// the running partial terms (ISLUT = 1) or ends the walk (ISLUT = 0, SSQT
-// unchanged). The walk's state lives in `walk`, owned by the caller.
-void HKL(float HHM, float HKM, float HLM, float X1, float X2, float X3, float X4, float X5,
-         float X6, float& SSQT, int& ISLUT, HklWalk& walk);
-
-// The walk of HKL as nested loops, for the counters that only need the Q
-// not above a limit: visit(SSQT) is called, in HKL's order and with the value
-// HKL delivers bit for bit (the same products, the six partial terms summed
+// The half-space walk HKL as nested loops, for the counters that only need
+// the Q not above a limit. It covers each pair +-(h, k, l) once: l = 0..HLM
+// outermost, then k = 0, 1, -1, 2, -2 .. (negative k only for l > 0), then
+// h = 0, 1, -1, 2, -2 .. (h = 0 and negative h only for (k, l) != (0, 0)),
+// the Q of each triple from six running partial terms. visit(SSQT) is
+// called, in that order and with the value a step-by-step walk delivers bit
+// for bit (the same products, the six partial terms summed
 // in the same order), for every triple whose Q is not above QMAX; visit
 // returns false to end the walk early. Requires X1, X2, X3 > 0: then the sum
 // of the diagonal terms is positive, and the sign of a zero cross term, which
-// HKL leaves to its history, cannot change a sum. A row is computed in full
+// a step-by-step walk leaves to its history, cannot change a sum. A row is computed in full
 // first and only then filtered, which keeps the loops free of branches that
 // depend on the values.
 template <class Visit>

@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+#include "hkl_reference.hpp"
 
 namespace korva {
 namespace {
+
+using trial_test::HKL;
+using trial_test::HklWalk;
 
 using Triple = std::array<int, 3>;
 using Pair = std::array<int, 2>;

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "trials/index_generators.hpp"
+#include "hkl_reference.hpp"
 
 namespace korva {
 namespace {
+
+using trial_test::HKL;
+using trial_test::HklWalk;
 
 // Scaled test lines and limits as the input reader prepares them.
 struct IntLines {
