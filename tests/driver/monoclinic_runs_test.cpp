@@ -7,80 +7,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "driver/program.hpp"
+#include "whole_run.hpp"
 
 namespace korva {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct MonoRun {
-  int rc = -1;
-  std::string full, condensed, screen;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using whole_run::ProgramRun;
 
 // Runs tests/data/ID.dat with `extra` put before the END* of its card;
 // `first_lines` > 0 keeps only that many observed lines.
-MonoRun run_with_card(const std::string& id, const std::string& extra, int first_lines = 0) {
-  // One directory per process and call: the tests of this file run in
-  // parallel processes under CTest.
-  static int calls = 0;
-  const fs::path dir = fs::temp_directory_path() /
-                       ("korva_mono_" + std::to_string(::getpid()) + "_" + std::to_string(++calls) +
-                        "_" + id);
-  fs::create_directories(dir);
-  std::istringstream original(slurp(std::string(KORVA_TEST_DATA) + "/" + id + ".dat"));
-  std::ostringstream text;
-  std::string line;
-  std::getline(original, line);
-  text << line << "\n";
-  int kept = 0;
-  bool in_lines = true;
-  while (std::getline(original, line)) {
-    if (in_lines) {
-      const bool end_marker = std::stof(line.substr(0, 16)) == 0.0f;
-      if (end_marker) {
-        in_lines = false;
-        text << line << "\n";
-      } else if (first_lines == 0 || kept < first_lines) {
-        text << line << "\n";
-        ++kept;
-      }
-      continue;
-    }
-    const std::size_t end = line.find("END*");
-    if (end != std::string::npos) line.insert(end, extra);
-    text << line << "\n";
-  }
-  const std::string input = (dir / "in.dat").string();
-  std::ofstream(input) << text.str();
-  const std::string full = (dir / "full.lis").string();
-  const std::string condensed = (dir / "condensed.lis").string();
-  const char* argv[] = {"korva90", input.c_str(), full.c_str(), condensed.c_str()};
-  std::istringstream keyboard;
-  std::ostringstream screen, errors;
-  MonoRun r;
-  r.rc = run_program(4, argv, keyboard, screen, errors);
-  r.full = slurp(full);
-  r.condensed = slurp(condensed);
-  r.screen = screen.str();
-  fs::remove_all(dir);
-  return r;
+ProgramRun run_with_card(const std::string& id, const std::string& extra, int first_lines = 0) {
+  using namespace whole_run;
+  return run_text(with_cards(whole_run::first_lines(sample_text(id), first_lines), extra), id);
 }
 
 bool has(const std::string& text, const std::string& what) {
@@ -114,7 +56,7 @@ TEST(MonoclinicRuns, MonoclinicSamplesEndWithTheKnownCell) {
   };
   for (const Sample& c : samples) {
     SCOPED_TRACE(c.id);
-    const MonoRun r = run_with_card(c.id, "MONO=130,");
+    const ProgramRun r = run_with_card(c.id, "MONO=130");
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(has(r.condensed, " THIS MAY BE THE SOLUTION !!! "));
     EXPECT_FALSE(has(r.condensed, "TO CHECK THE SOLUTION"));  // no advice for monoclinic cells
@@ -135,7 +77,7 @@ TEST(MonoclinicRuns, MonoclinicSamplesEndWithTheKnownCell) {
 // The accepted cell of a monoclinic run is reduced after the closing lines:
 // the whole block in both listings, then the advice of the stop.
 TEST(MonoclinicRuns, AcceptedCellIsReducedInBothListings) {
-  const MonoRun r = run_with_card("mcm_nh4_2ni_so4_2_6h2o", "MONO=130,");
+  const ProgramRun r = run_with_card("mcm_nh4_2ni_so4_2_6h2o", "MONO=130");
   ASSERT_EQ(r.rc, 0);
   const std::string block =
       " END OF INDEXING CALCULATIONS\n"
@@ -178,7 +120,7 @@ TEST(MonoclinicRuns, AcceptedCellIsReducedInBothListings) {
 }
 
 TEST(MonoclinicRuns, UnsolvedPatternRunsEveryPassAndEndsWithTheDifferenceTable) {
-  const MonoRun r = run_with_card("dev_023", "MONO=130,");
+  const ProgramRun r = run_with_card("dev_023", "MONO=130");
   ASSERT_EQ(r.rc, 0);
   const char* listing_lines[] = {
       " ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.\n MAX BETA ALLOWED=  130 DEG.\n"
@@ -212,16 +154,16 @@ TEST(MonoclinicRuns, EveryMonoclinicKeywordEndsTheRun) {
   const std::string general = " SELECTED BASE LINES (1,2,3,4) (1,2,3,5) (1,2,4,5)\n";
   const std::string zone = "  MONOCLINIC DOMINANT ZONE TEST  \n";
   const Case cases[] = {
-      {"MONO=-130,", {" MAX BETA ALLOWED= -130 DEG.\n"}, {" (020)-SEARCH", general}},
-      {"MONO=130,SHORT=0,", {" (020)-SEARCH\n", general}, {zone}},
-      {"MONO=-130,SHORT=0,", {general}, {" (020)-SEARCH", zone}},
-      {"MONO=130,MONOGAM=0,", {general}, {}},
-      {"MONO=130,MONOSET=7,",
+      {"MONO=-130", {" MAX BETA ALLOWED= -130 DEG.\n"}, {" (020)-SEARCH", general}},
+      {"MONO=130,SHORT=0", {" (020)-SEARCH\n", general}, {zone}},
+      {"MONO=-130,SHORT=0", {general}, {" (020)-SEARCH", zone}},
+      {"MONO=130,MONOGAM=0", {general}, {}},
+      {"MONO=130,MONOSET=7",
        {" SELECTED BASE LINES=  1  3  4  5\n", " SELECTED BASE LINES=  1  2  3  6\n",
         " SELECTED BASE LINES=  2  3  4  5\n", " SELECTED BASE LINES=  1  2  3  7\n"},
        {}},
-      {"MONO=130,SELECT=8,", {" SELECTED BASE LINES ( 8,1,2,3) ( 8,1,2,4) ( 8,1,3,4)\n"}, {general}},
-      {"VOL=-2000,",
+      {"MONO=130,SELECT=8", {" SELECTED BASE LINES ( 8,1,2,3) ( 8,1,2,4) ( 8,1,3,4)\n"}, {general}},
+      {"VOL=-2000",
        {" ** MONOCLINIC TEST **************** MAX. VOLUME= 1000.\n MAX BETA ALLOWED=  135 DEG.\n",
         " ** MONOCLINIC TEST **************** MAX. VOLUME= 2000.\n MAX BETA ALLOWED=  135 DEG.\n",
         " SELECTED BASE LINES=  1  2  3  7\n"},
@@ -229,7 +171,7 @@ TEST(MonoclinicRuns, EveryMonoclinicKeywordEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
-    const MonoRun r = run_with_card("dev_023", c.card);
+    const ProgramRun r = run_with_card("dev_023", c.card);
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
     for (const std::string& p : c.present) {
@@ -243,7 +185,7 @@ TEST(MonoclinicRuns, EveryMonoclinicKeywordEndsTheRun) {
   }
   // The two-volume mode runs the monoclinic test in both ranges, each with
   // its (020)-search.
-  const MonoRun r = run_with_card("dev_023", "VOL=-2000,");
+  const ProgramRun r = run_with_card("dev_023", "VOL=-2000");
   EXPECT_EQ(count_of(r.full, " (020)-SEARCH\n"), 2);
   EXPECT_EQ(count_of(r.screen, zone), 2);
 }
@@ -253,7 +195,7 @@ TEST(MonoclinicRuns, EveryMonoclinicKeywordEndsTheRun) {
 TEST(MonoclinicRuns, FewLinesEndNormally) {
   for (int n : {4, 5, 6, 7}) {
     SCOPED_TRACE(n);
-    const MonoRun r = run_with_card("dev_007", "MONO=130,KS=0,THS=0,OS1=0,", n);
+    const ProgramRun r = run_with_card("dev_007", "MONO=130,KS=0,THS=0,OS1=0", n);
     EXPECT_EQ(r.rc, 0);
     EXPECT_TRUE(has(r.screen, "SUCCESSFUL END OF KORVA90"));
     EXPECT_TRUE(has(r.full, " ** MONOCLINIC TEST "));

@@ -5,54 +5,19 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/program.hpp"
+#include "whole_run.hpp"
 
 namespace korva {
 namespace {
 
-namespace fs = std::filesystem;
+using whole_run::ProgramRun;
 
-struct SampleRun {
-  int rc = -1;
-  std::string full, condensed, screen;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Guard: tests run as parallel processes; a scratch directory named for the
-// running test as well keeps two tests on the same sample apart.
-std::string test_name() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("none");
-}
-
-SampleRun run_sample(const std::string& id) {
-  const fs::path dir = fs::temp_directory_path() / ("korva_sample_" + test_name() + "_" + id);
-  fs::create_directories(dir);
-  const std::string input = std::string(KORVA_TEST_DATA) + "/" + id + ".dat";
-  const std::string full = (dir / "full.lis").string();
-  const std::string condensed = (dir / "condensed.lis").string();
-  const char* argv[] = {"korva90", input.c_str(), full.c_str(), condensed.c_str()};
-  std::istringstream keyboard;
-  std::ostringstream screen, errors;
-  SampleRun r;
-  r.rc = run_program(4, argv, keyboard, screen, errors);
-  r.full = slurp(full);
-  r.condensed = slurp(condensed);
-  r.screen = screen.str();
-  fs::remove_all(dir);
-  return r;
+ProgramRun run_sample(const std::string& id) {
+  return whole_run::run_text(whole_run::sample_text(id), id);
 }
 
 struct Edge {
@@ -95,7 +60,7 @@ TEST(SampleRuns, DefaultRunsEndWithTheKnownCell) {
       {"g2_fluorapatite_cu", {9.371724f, 9.371724f, 6.885867f}, 0.0f, 0.001f, " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... "},
   };
   for (const Sample& s : samples) {
-    const SampleRun r = run_sample(s.id);
+    const ProgramRun r = run_sample(s.id);
     ASSERT_EQ(r.rc, 0) << s.id;
     EXPECT_NE(r.condensed.find(" THIS MAY BE THE SOLUTION !!! "), std::string::npos) << s.id;
     EXPECT_NE(r.condensed.find(s.advice), std::string::npos) << s.id;
@@ -116,7 +81,7 @@ TEST(SampleRuns, DefaultRunsEndWithTheKnownCell) {
 TEST(SampleRuns, UnsolvedPatternEndsWithTheDifferenceTable) {
   // A triclinic pattern with the default keywords: no monoclinic or
   // triclinic trials, so nothing is accepted.
-  const SampleRun r = run_sample("dev_002");
+  const ProgramRun r = run_sample("dev_002");
   ASSERT_EQ(r.rc, 0);
   EXPECT_NE(r.full.find(" PROGRAM FOR DIFFERENCE ANALYSIS\n"), std::string::npos);
   EXPECT_NE(r.full.find(" NUMBER OF SINE SQUARE(THETA) USED=   19\n"), std::string::npos);
