@@ -64,9 +64,11 @@ CellFigures figures_on_complete_list(const RunState& problem, const RefinedCell&
   int IPRINTB = 0;
   int unit = 0;
   int NOIND = 0;
+  ListingRecord table;
   P56W(s.io, s.T1, w.list.T2, w.list.IHT, w.list.IKT, w.list.ILT, s.N1, w.list.N2, unit, s.D1,
        s.SSQTL, s.D2, s.WAVE, s.TAGUT, w.N20, w.N30, w.NFI, w.NT20, w.NT30, w.SQ20, w.SQ30,
-       w.SQFI, f.table_M20, NOIND, unit, off, off, IPRINTB, &f.table_first_unindexed);
+       w.SQFI, f.table_M20, NOIND, unit, off, off, IPRINTB, &table);
+  f.table_first_unindexed = table.first_unindexed();
 
   // Guard: with fewer than 20 lines the figures run over all of them, as the
   // table's own figures do.

@@ -93,10 +93,9 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
           FVec<int, 270>& IKT, FVec<int, 270>& ILT, int& N1, int& N2, int& IOUT, float& D1,
           float& SSQTL, float& D2, float& WAVE, FVec<Text4, 100>& TAGUT, int& N20, int& N30,
           int& NFI, int& /*NT20*/, int& /*NT30*/, float& SQ20, float& SQ30, float& SQFI, int& M20,
-          int& NOIND, int& NUIT, int& ISTAY, int& IPRINT, int& IPRINTB, int* first_unindexed,
+          int& NOIND, int& NUIT, int& ISTAY, int& IPRINT, int& IPRINTB,
           ListingRecord* record) {
   const ListingRoute route{io, IOUT, NUIT, IPRINT == 1, ISTAY == 1};
-  if (first_unindexed != nullptr) *first_unindexed = 0;
   if (record != nullptr) *record = ListingRecord{};
   auto tag_text = [&](int j) { return std::string(TAGUT(j).c, 4); };
 
@@ -153,7 +152,6 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
   auto unindexed_row = [&](int j) {
     NOIND = NOIND + 1;
     if (T1(j) <= SAK) NWIND = NWIND + 1;
-    if (first_unindexed != nullptr && *first_unindexed == 0) *first_unindexed = j;
     if (record != nullptr) {
       ListedLine r;
       r.kind = ListedLine::Kind::Unindexed;

@@ -23,8 +23,6 @@ inline constexpr int kMeritCap = 99999;
 //   IPRINTB 1 when the result deserves a full listing (never while ISTAY = 1).
 // Printing: full listing (IOUT) when IPRINT = 1, condensed listing (NUIT)
 // when ISTAY = 1; nothing is printed with both 0. NT20 and NT30 are unused.
-// A caller that passes `first_unindexed` gets the number of the first
-// observed line the table lists as unindexed (0 when every line is indexed).
 // A caller that wants the table and the figures as data hands in `record`;
 // it is overwritten, and nothing printed depends on it.
 void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 270>& IHT,
@@ -32,6 +30,6 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
           float& SSQTL, float& D2, float& WAVE, FVec<Text4, 100>& TAGUT, int& N20, int& N30,
           int& NFI, int& NT20, int& NT30, float& SQ20, float& SQ30, float& SQFI, int& M20,
           int& NOIND, int& NUIT, int& ISTAY, int& IPRINT, int& IPRINTB,
-          int* first_unindexed = nullptr, ListingRecord* record = nullptr);
+          ListingRecord* record = nullptr);
 
 }  // namespace korva

@@ -44,6 +44,14 @@ struct ListingRecord {
   int calculated_lines = 0;        // N2
   int unindexed = 0;               // unindexed observed lines in the whole list
   int unindexed_in_test = 0;       // among the lines up to line 20 (the acceptance count)
+
+  // Number of the first observed line listed as unindexed, 0 when none is.
+  int first_unindexed() const {
+    for (const ListedLine& r : rows) {
+      if (r.kind == ListedLine::Kind::Unindexed) return r.observed;
+    }
+    return 0;
+  }
 };
 
 }  // namespace korva

@@ -160,7 +160,7 @@ void list_lines(RunState& s, DriverState& d) {
   P56W(s.io, s.T1, w.list.T2, w.list.IHT, w.list.IKT, w.list.ILT, s.N1, w.list.N2, s.IOUT, s.D1,
        s.SSQTL, s.D2, s.WAVE, s.TAGUT, w.N20, w.N30, w.NFI, w.NT20, w.NT30, w.SQ20, w.SQ30, w.SQFI,
        d.M20, d.NOIND, d.NUIT, d.ISTAY, d.IPRINT, d.IPRINTB,
-       nullptr, s.refinement_log != nullptr ? &d.listed : nullptr);
+       s.refinement_log != nullptr ? &d.listed : nullptr);
 }
 
 // Cell output and the indexed-line listing. The first listing runs under the
