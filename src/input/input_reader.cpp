@@ -158,6 +158,11 @@ void density_bounds(RunState& s) {
   if (!(s.RMOLV > 0.0f)) {
     input_error(s, "DENS is given, so MOLW must be given as a positive molar weight");
   }
+  // Guard: the lower density bound DENS - EDENS is squared below; a negative
+  // one would turn into a positive bound of the wrong meaning.
+  if (!(s.EDEN < s.DEN)) {
+    input_error(s, "EDENS must be smaller than DENS (the density window must stay above 0)");
+  }
   const float dmax = (s.DEN + s.EDEN) * 0.6023f;
   int Z = 1;
   while (!(s.RMOLV * static_cast<float>(Z) / dmax > s.VOL)) {

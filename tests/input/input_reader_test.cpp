@@ -251,6 +251,7 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
       {problem(kCubic, "CHOICE=3"), "problem.dat:16:", "END*"},
       {problem(kCubic, "MERIT=1O,END*"), "problem.dat:15:", "not a number"},
       {problem(kCubic, "DENS=2.0,END*"), "problem.dat:15:", "MOLW"},
+      {problem(kCubic, "DENS=0.1,MOLW=50.,END*"), "problem.dat:15:", "EDENS must be smaller than DENS"},
       {problem(kCubic, "SELECT=13,END*"), "problem.dat:15:", "SELECT=13 names no line"},
       {problem(kCubic, "SELECT=-1,END*"), "problem.dat:15:", "SELECT=-1 names no line"},
       {problem(kCubic, "CEM=0.,END*"), "problem.dat:15:", "CEM"},
