@@ -17,7 +17,7 @@
 
 namespace korva {
 
-ProblemWatch::ProblemWatch(RunState& s) : s_(s) {
+ProblemWatch::ProblemWatch(RunState& s) : s_(s), lines_before_(s.io.line_number(s.IIN)) {
   s_.io.record_input(s_.IIN, &text_);
   if (s_.refinement_log == nullptr) {
     s_.refinement_log = &own_;
@@ -100,7 +100,8 @@ void finish_run(const RunState& problem, RecheckRun& run) {
 }  // namespace
 
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
-                      const std::string& text, int threads, const RecheckProgress& progress) {
+                      const std::string& text, int threads, const RecheckProgress& progress,
+                      int lines_before) {
   RecheckResult r;
   const RefinedCell* accepted = nullptr;
   int accepted_index = -1;
@@ -138,7 +139,8 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
       const bool second = runp->stage == 2;
       if (second && stage_two.stop_requested()) return;
       say((Line() << "RECHECK RUN" << I(3, runp->number) << ": " << change_text(runp->change)).str());
-      execute_run(text, input_name, *runp, second ? stage_two.get_token() : std::stop_token{});
+      execute_run(text, input_name, *runp, second ? stage_two.get_token() : std::stop_token{},
+                  lines_before);
     });
   }
   {
@@ -268,7 +270,8 @@ void log_chosen_listing(const RunState& s, RecheckRecord& rec) {
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
-                                  [&](const std::string& line) { to_screen(s, free_form(line)); });
+                                  [&](const std::string& line) { to_screen(s, free_form(line)); },
+                                  watch.lines_before());
   // Only a caller's log gets the record: without result files nothing is kept.
   if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
     log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));

@@ -25,6 +25,8 @@ class ProblemWatch {
   ProblemWatch& operator=(const ProblemWatch&) = delete;
 
   const std::string& text() const { return text_; }
+  // Lines of the input file read before the problem.
+  int lines_before() const { return lines_before_; }
   // The problem's own refined cells (a caller's log may hold earlier ones).
   std::vector<RefinedCell> cells() const;
   // The log the caller attached, null when the watch gave the problem its own.
@@ -33,6 +35,7 @@ class ProblemWatch {
  private:
   RunState& s_;
   std::string text_;
+  int lines_before_ = 0;
   RefinementLog own_;
   bool attached_ = false;
   std::size_t first_ = 0;
@@ -47,10 +50,12 @@ using RecheckProgress = std::function<void(const std::string&)>;
 inline constexpr int kDefaultThreadCap = 8;
 
 // The recheck as data. `problem` is the state of the problem as given after
-// its run; `cells` its refined cells, `text` its input. When the result is
-// not doubtful, nothing is run and the result says so (run0.why = None).
+// its run; `cells` its refined cells, `text` its input, which follows
+// `lines_before` lines of its file. When the result is not doubtful, nothing
+// is run and the result says so (run0.why = None).
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
-                      const std::string& text, int threads, const RecheckProgress& progress);
+                      const std::string& text, int threads, const RecheckProgress& progress,
+                      int lines_before = 0);
 
 // The recheck as a record for a caller's log (result files); `problem` is
 // the index of the problem in that log.

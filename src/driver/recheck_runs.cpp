@@ -49,7 +49,7 @@ std::vector<RecheckRun> recheck_plan(int observed_lines) {
 }
 
 void execute_run(const std::string& problem_text, const std::string& input_name, RecheckRun& run,
-                 std::stop_token stop) {
+                 std::stop_token stop, int lines_before) {
   auto state = std::make_unique<RunState>();
   RunState& s = *state;
   std::istringstream input(problem_text);
@@ -61,7 +61,7 @@ void execute_run(const std::string& problem_text, const std::string& input_name,
   s.IOUT = UNIT_FULL;
   s.LIN(12) = UNIT_CONDENSED;  // nothing attached: the condensed listing is not kept
   s.LIN(11) = UNIT_SCREEN;     // nor the screen
-  s.io.attach_input(s.IIN, &input, input_name);
+  s.io.attach_input(s.IIN, &input, input_name, lines_before);
   s.io.attach_output(s.IOUT, &full);
   s.card_changes = &run.change;
   s.refinement_log = &run.log;

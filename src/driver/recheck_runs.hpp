@@ -22,7 +22,9 @@ std::vector<RecheckRun> recheck_plan(int observed_lines);
 // with the run's change, from a fresh run state of its own; fills the run's
 // log, accepted cell, full listing and finish flag. An input error ends the
 // run and is kept in run.error. A stop request ends it between two steps.
+// `lines_before` are the file's lines before the problem, so that a message
+// names the line of the file.
 void execute_run(const std::string& problem_text, const std::string& input_name, RecheckRun& run,
-                 std::stop_token stop);
+                 std::stop_token stop, int lines_before = 0);
 
 }  // namespace korva

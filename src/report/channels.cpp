@@ -12,11 +12,11 @@ void Channels::attach_output(int unit, std::ostream* os) {
   if (valid(unit, kUnits)) out_[unit] = os;
 }
 
-void Channels::attach_input(int unit, std::istream* is, std::string name) {
+void Channels::attach_input(int unit, std::istream* is, std::string name, int lines_before) {
   if (!valid(unit, kUnits)) return;
   in_[unit] = is;
   in_name_[unit] = std::move(name);
-  in_line_[unit] = 0;
+  in_line_[unit] = lines_before;
 }
 
 void Channels::put(int unit, const Line& line) {

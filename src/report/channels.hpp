@@ -24,7 +24,9 @@ inline constexpr int UNIT_FULL = 10;
 class Channels {
  public:
   void attach_output(int unit, std::ostream* os);
-  void attach_input(int unit, std::istream* is, std::string name);
+  // `lines_before`: lines of the same file that precede the stream, so that
+  // line numbers count from the start of the file.
+  void attach_input(int unit, std::istream* is, std::string name, int lines_before = 0);
 
   // Writes the line (each "/" of its layout already a line end) and ends it.
   void put(int unit, const Line& line);

@@ -114,6 +114,13 @@ TEST(RecheckRuns, InputErrorEndsOnlyThatRun) {
   EXPECT_FALSE(run.finished);
   EXPECT_NE(run.error.find("at least 4 are needed"), std::string::npos) << run.error;
   EXPECT_EQ(run.accepted, -1);
+  EXPECT_EQ(run.error.rfind("four.dat:7:", 0), 0u) << run.error;
+
+  // The second problem of a chained file: the message names the file's line.
+  RecheckRun later;
+  later.change.omit_line = 2;
+  execute_run(text, "four.dat", later, {}, 8);
+  EXPECT_EQ(later.error.rfind("four.dat:15:", 0), 0u) << later.error;
 }
 
 TEST(RecheckRuns, StopRequestEndsTheRunUnfinished) {
