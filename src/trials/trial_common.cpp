@@ -19,6 +19,11 @@ DensityFit density_screen(const RunState& s, float R, int IZTAL) {
   return density_screen(s.VOL1, s.VOL2, R, IZTAL);
 }
 
+float trial_angle_degrees(float angle) {
+  const float d = angle / 0.0174533f;
+  return d <= 0.0f ? d + 180.0f : d;
+}
+
 void print_trial_heading(RunState& s, const char* title) {
   const Line line = Line() << title << F(6, 0, s.VOL);
   to_full(s, line);

@@ -33,6 +33,10 @@ DensityFit density_screen(const FVec<float, 100>& VOL1, const FVec<float, 100>& 
 // are skipped rather than read from unset slots.
 inline bool line_present(const RunState& s, int n) { return n >= 1 && n <= s.N1; }
 
+// A triclinic angle of PW83 (radians; an obtuse one comes as the angle minus
+// pi) in degrees, as the trial lines print it.
+float trial_angle_degrees(float angle);
+
 // A trial heading such as " ** CUBIC TEST ***... MAX. VOLUME=" followed by
 // VOL as F6.0, to the full listing, the condensed listing and the screen.
 void print_trial_heading(RunState& s, const char* title);

@@ -17,7 +17,6 @@ namespace korva {
 namespace {
 
 constexpr int kTriclinic = 6;
-constexpr float RAD = 0.0174533f;  // radians per degree
 constexpr int kVolumeSample = 25;  // accepted cells per update of the volume limit
 
 float fl(int i) { return static_cast<float>(i); }
@@ -128,9 +127,8 @@ void evaluate_triclinic_form(RunState& s) {
   }
   s.LIN(7) = s.LIN(7) + 1;  // accepted triclinic cells
   if (s.IUTSK != 0) {
-    float angle[3] = {AL / RAD, BE / RAD, GA / RAD};
-    for (float& a : angle)
-      if (a <= 0.0f) a = a + 180.0f;
+    const float angle[3] = {trial_angle_degrees(AL), trial_angle_degrees(BE),
+                            trial_angle_degrees(GA)};
     to_screen(s, Line() << "K=" << I(2, K) << " A,B,C=" << F(6, 2, AC) << F(6, 2, BC) << F(6, 2, CC)
                         << " AL,BE,GA=" << F(8, 2, angle[0]) << F(8, 2, angle[1])
                         << F(8, 2, angle[2]) << " VOL=" << F(7, 1, VVV) << " A**3");

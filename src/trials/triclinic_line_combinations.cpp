@@ -12,7 +12,6 @@ namespace korva {
 namespace {
 
 constexpr int kTriclinic = 6;  // ISYM of the cells built here
-constexpr float kRadPerDegree = 0.0174533f;
 
 // Row i of the index matrix and right-hand side from the table row IDX(i):
 // the k^2, l^2, hk, hl, kl coefficients, and the line value less the h^2
@@ -42,11 +41,6 @@ bool combination_present(const RunState& s, int c) {
     if (!line_present(s, kCombinationLines[c][i])) return false;
   }
   return true;
-}
-
-float degrees(float angle) {
-  const float d = angle / kRadPerDegree;
-  return d <= 0.0f ? d + 180.0f : d;  // an obtuse angle comes as the angle minus pi
 }
 
 // Steps 1-8 for one trial form X1..X6 (A11, A22, A33, A12, A13, A23): the
@@ -93,7 +87,7 @@ bool evaluate(RunState& s, const TrialLimits& lim, float X1, float X2, float X3,
                         << F(9, 6, X2) << F(9, 6, X3) << F(9, 6, X4) << F(9, 6, X5) << F(9, 6, X6));
     to_screen(s, Line() << " VOLYM=" << F(7, 1, volume) << " A**3");
     to_screen(s, Line() << " A,B,C=" << F(6, 2, a) << F(6, 2, b) << F(6, 2, c) << " AL,BE,GA="
-                        << F(8, 2, degrees(al)) << F(8, 2, degrees(be)) << F(8, 2, degrees(ga)));
+                        << F(8, 2, trial_angle_degrees(al)) << F(8, 2, trial_angle_degrees(be)) << F(8, 2, trial_angle_degrees(ga)));
   }
 
   STORE(volume, X1, X2, X3, X4, X5, X6, s.ID, K, s.RO, s.KOTA);
