@@ -1,6 +1,6 @@
 #include "trials/zone_plausibility.hpp"
 
-#include <algorithm>
+#include "trials/trial_common.hpp"
 
 namespace korva {
 
@@ -15,18 +15,9 @@ int IOKAY(float A11, float A22, float A33, float A13, float UL, float VTEST, flo
   const float HE = 1.0f - 0.25f * U;
   const float V = A22 * A1133 * HE;
   if (VTEST > V) return 0;
-  if (DEN - 1e-5f > 0.0f) {
-    // Guard: the windows are read only as far as the arrays hold them.
-    const int n = std::min(IZTAL, VOL1.size());
-    bool passed = false;
-    for (int j = 1; j <= n; ++j) {
-      if (V < VOL1(j)) continue;
-      if (V > VOL2(j)) return 0;
-      passed = true;
-      break;
-    }
-    if (!passed) return 0;
-  }
+  // The density windows are read only as far as the arrays hold them; a V
+  // that no window takes fails.
+  if (DEN - 1e-5f > 0.0f && density_screen(VOL1, VOL2, V, IZTAL) != DensityFit::Pass) return 0;
   if (A11 * HE <= XL || A33 * HE <= XL) return 0;
   if (1.0f / (CEM * CEM) > A22 / (WAVE * WAVE / 4.0f)) return 0;
   return 1;
