@@ -19,6 +19,18 @@ DensityFit density_screen(const RunState& s, float R, int IZTAL) {
   return density_screen(s.VOL1, s.VOL2, R, IZTAL);
 }
 
+void adapt_triclinic_volume_limit(RunState& s, float volume) {
+  s.VSUM = s.VSUM + volume;
+  s.IVOL = s.IVOL + 1;
+  if (s.IVOL < 25) return;
+  s.VREL = (s.VSUM / static_cast<float>(s.IVOL) + s.VREL) / 2.0f;
+  const Line limit = Line() << " NEW TRICLINIC VOLUME LIMIT=" << F(7, 0, s.VREL) << " A**3";
+  to_screen(s, limit);
+  to_full(s, limit);
+  s.VSUM = 0.0f;
+  s.IVOL = 0;
+}
+
 float trial_angle_degrees(float angle) {
   const float d = angle / 0.0174533f;
   return d <= 0.0f ? d + 180.0f : d;

@@ -33,6 +33,11 @@ DensityFit density_screen(const FVec<float, 100>& VOL1, const FVec<float, 100>& 
 // are skipped rather than read from unset slots.
 inline bool line_present(const RunState& s, int n) { return n >= 1 && n <= s.N1; }
 
+// Two-volume mode of the triclinic searches: the volume limit VREL (a
+// volume here) moves halfway toward the mean volume of every 25 accepted
+// cells, with its line on the screen and the full listing.
+void adapt_triclinic_volume_limit(RunState& s, float volume);
+
 // A triclinic angle of PW83 (radians; an obtuse one comes as the angle minus
 // pi) in degrees, as the trial lines print it.
 float trial_angle_degrees(float angle);

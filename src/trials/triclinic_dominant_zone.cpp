@@ -17,7 +17,6 @@ namespace korva {
 namespace {
 
 constexpr int kTriclinic = 6;
-constexpr int kVolumeSample = 25;  // accepted cells per update of the volume limit
 
 float fl(int i) { return static_cast<float>(i); }
 
@@ -113,18 +112,7 @@ void evaluate_triclinic_form(RunState& s) {
   int K = 0;
   COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ, K);
   if (K < s.IQ) return;
-  if (s.IVRA != 0) {
-    s.VSUM = s.VSUM + VVV;
-    s.IVOL = s.IVOL + 1;
-    if (s.IVOL == kVolumeSample) {
-      s.VREL = (s.VSUM / fl(s.IVOL) + s.VREL) / 2.0f;
-      const Line limit = Line() << " NEW TRICLINIC VOLUME LIMIT=" << F(7, 0, s.VREL) << " A**3";
-      to_screen(s, limit);
-      to_full(s, limit);
-      s.VSUM = 0.0f;
-      s.IVOL = 0;
-    }
-  }
+  if (s.IVRA != 0) adapt_triclinic_volume_limit(s, VVV);
   s.LIN(7) = s.LIN(7) + 1;  // accepted triclinic cells
   if (s.IUTSK != 0) {
     const float angle[3] = {trial_angle_degrees(AL), trial_angle_degrees(BE),

@@ -67,20 +67,7 @@ bool evaluate(RunState& s, const TrialLimits& lim, float X1, float X2, float X3,
 
   s.LIN(7) = s.LIN(7) + 1;  // triclinic solutions
 
-  if (s.IVRA != 0) {
-    // Two-volume mode: the limit moves halfway toward the mean volume of
-    // every 25 accepted cells.
-    s.VSUM = s.VSUM + volume;
-    s.IVOL = s.IVOL + 1;
-    if (s.IVOL >= 25) {
-      s.VREL = (s.VSUM / static_cast<float>(s.IVOL) + s.VREL) / 2.0f;
-      const Line limit = Line() << " NEW TRICLINIC VOLUME LIMIT=" << F(7, 0, s.VREL) << " A**3";
-      to_screen(s, limit);
-      to_full(s, limit);
-      s.VSUM = 0.0f;
-      s.IVOL = 0;
-    }
-  }
+  if (s.IVRA != 0) adapt_triclinic_volume_limit(s, volume);
 
   if (s.IUTSK != 0) {
     to_screen(s, Line() << X(1) << " TRICL. K=" << I(3, K) << " A11-A23=" << F(9, 6, X1)
