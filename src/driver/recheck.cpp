@@ -12,7 +12,7 @@
 #include "driver/recheck_report.hpp"
 #include "driver/recheck_runs.hpp"
 #include "refine/refinement_driver.hpp"
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 #include "report/print.hpp"
 
 namespace korva {

@@ -6,7 +6,7 @@
 
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 
 namespace korva {
 

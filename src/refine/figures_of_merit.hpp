@@ -2,7 +2,7 @@
 // Indexed-line listing and figures of merit of a refined (or unrefined) form.
 
 #include "refine/listing_record.hpp"
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 #include "state/fixed_array.hpp"
 
 namespace korva {

@@ -3,7 +3,7 @@
 // communicates. Members carry the names the routines use for them. One
 // RunState is created per run and passed by reference; nothing is global.
 
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 #include "state/fixed_array.hpp"
 
 namespace korva {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 
 namespace korva {
 namespace {

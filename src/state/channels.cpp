@@ -1,4 +1,4 @@
-#include "report/channels.hpp"
+#include "state/channels.hpp"
 
 #include "report/line.hpp"
 
