@@ -8,8 +8,8 @@
 
 #include "driver/run_session.hpp"
 #include "refine/refinement_log.hpp"
-#include "report/fit_plot.hpp"
-#include "report/json_report.hpp"
+#include "results/fit_plot.hpp"
+#include "results/json_report.hpp"
 
 namespace korva {
 

@@ -1,4 +1,4 @@
-#include "report/problem_results.hpp"
+#include "results/problem_results.hpp"
 
 namespace korva {
 

@@ -1,9 +1,9 @@
-#include "report/json_report.hpp"
+#include "results/json_report.hpp"
 
 #include <charconv>
 #include <cstdlib>
 
-#include "report/problem_results.hpp"
+#include "results/problem_results.hpp"
 
 namespace korva {
 

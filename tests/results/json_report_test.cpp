@@ -1,4 +1,4 @@
-#include "report/json_report.hpp"
+#include "results/json_report.hpp"
 
 #include <gtest/gtest.h>
 

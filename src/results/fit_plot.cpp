@@ -1,11 +1,11 @@
-#include "report/fit_plot.hpp"
+#include "results/fit_plot.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "report/problem_results.hpp"
+#include "results/problem_results.hpp"
 
 namespace korva {
 

@@ -1,4 +1,4 @@
-#include "report/fit_plot.hpp"
+#include "results/fit_plot.hpp"
 
 #include <gtest/gtest.h>
 
