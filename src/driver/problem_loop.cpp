@@ -1,7 +1,7 @@
 #include "driver/problem_loop.hpp"
 
 #include "driver/outcome_review.hpp"
-#include "driver/recheck.hpp"
+#include "recheck/recheck.hpp"
 #include "input/input_reader.hpp"
 #include "refine/refinement_driver.hpp"
 #include "refine/refinement_log.hpp"

@@ -1,7 +1,7 @@
 // The choice rule over candidate sets: U filter, M order, volume tie and
 // derivative check.
 
-#include "driver/recheck_choice.hpp"
+#include "recheck/recheck_choice.hpp"
 
 #include <gtest/gtest.h>
 

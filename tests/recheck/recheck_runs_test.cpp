@@ -2,7 +2,7 @@
 // a fresh run state, which must list exactly what the program lists for the
 // input with that change typed in.
 
-#include "driver/recheck_runs.hpp"
+#include "recheck/recheck_runs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {

@@ -1,10 +1,10 @@
-#include "driver/recheck_report.hpp"
+#include "recheck/recheck_report.hpp"
 
 #include <sstream>
 
-#include "driver/recheck_choice.hpp"
-#include "driver/recheck_figures.hpp"
-#include "driver/recheck_runs.hpp"
+#include "recheck/recheck_choice.hpp"
+#include "recheck/recheck_figures.hpp"
+#include "recheck/recheck_runs.hpp"
 #include "refine/refinement_driver.hpp"
 #include "report/print.hpp"
 

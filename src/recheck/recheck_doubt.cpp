@@ -1,4 +1,4 @@
-#include "driver/recheck_doubt.hpp"
+#include "recheck/recheck_doubt.hpp"
 
 namespace korva {
 

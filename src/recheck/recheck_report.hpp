@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {

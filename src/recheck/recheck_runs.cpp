@@ -1,4 +1,4 @@
-#include "driver/recheck_runs.hpp"
+#include "recheck/recheck_runs.hpp"
 
 #include <exception>
 #include <memory>

@@ -2,7 +2,7 @@
 // recheck section follows a doubtful result, and nothing depends on the
 // number of threads.
 
-#include "driver/recheck.hpp"
+#include "recheck/recheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/problem_loop.hpp"
-#include "driver/recheck_figures.hpp"
+#include "recheck/recheck_figures.hpp"
 #include "recheck_test_support.hpp"
 
 namespace korva {

@@ -1,7 +1,7 @@
 // Figures of a candidate on the complete line list: U, eps, N20 and M, with
 // the tolerance switching at SSQTL by the observed line.
 
-#include "driver/recheck_figures.hpp"
+#include "recheck/recheck_figures.hpp"
 
 #include <gtest/gtest.h>
 

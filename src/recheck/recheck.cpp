@@ -1,16 +1,16 @@
-#include "driver/recheck.hpp"
+#include "recheck/recheck.hpp"
 
 #include <cmath>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
-#include "driver/recheck_choice.hpp"
-#include "driver/recheck_doubt.hpp"
-#include "driver/recheck_figures.hpp"
-#include "driver/recheck_pool.hpp"
-#include "driver/recheck_report.hpp"
-#include "driver/recheck_runs.hpp"
+#include "recheck/recheck_choice.hpp"
+#include "recheck/recheck_doubt.hpp"
+#include "recheck/recheck_figures.hpp"
+#include "recheck/recheck_pool.hpp"
+#include "recheck/recheck_report.hpp"
+#include "recheck/recheck_runs.hpp"
 #include "refine/refinement_driver.hpp"
 #include "state/channels.hpp"
 #include "report/print.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 
 namespace korva {
 

@@ -3,7 +3,7 @@
 // complete line list, or one of the observed lines 1..10 unindexed in the
 // cell's indexed-line table.
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 
 namespace korva {
 

@@ -1,6 +1,6 @@
 // The thread pool of a recheck's runs.
 
-#include "driver/recheck_pool.hpp"
+#include "recheck/recheck_pool.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/recheck_pool.hpp"
+#include "recheck/recheck_pool.hpp"
 
 namespace korva {
 

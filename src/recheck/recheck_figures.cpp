@@ -1,4 +1,4 @@
-#include "driver/recheck_figures.hpp"
+#include "recheck/recheck_figures.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The doubtful test of an accepted cell.
 
-#include "driver/recheck_doubt.hpp"
+#include "recheck/recheck_doubt.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 #include "refine/refinement_log.hpp"
 #include "state/run_state.hpp"
 

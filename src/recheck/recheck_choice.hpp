@@ -10,7 +10,7 @@
 
 #include <span>
 
-#include "driver/recheck_result.hpp"
+#include "recheck/recheck_result.hpp"
 
 namespace korva {
 

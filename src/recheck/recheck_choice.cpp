@@ -1,4 +1,4 @@
-#include "driver/recheck_choice.hpp"
+#include "recheck/recheck_choice.hpp"
 
 #include <cmath>
 
