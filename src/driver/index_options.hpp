@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/result_files.hpp"
-#include "input/peak_list.hpp"
+#include "peaks/peak_list.hpp"
 
 namespace korva {
 

@@ -1,4 +1,4 @@
-#include "input/peak_list.hpp"
+#include "peaks/peak_list.hpp"
 
 #include <algorithm>
 #include <charconv>
