@@ -1,3 +1,3 @@
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 int main(int argc, char** argv) { return korva::program_main(argc, argv); }

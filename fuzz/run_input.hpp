@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 namespace korva::fuzz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whole program runs on input texts, for the recheck tests.
 
-#include "../driver/whole_run.hpp"
+#include "../cli/whole_run.hpp"
 
 namespace korva::recheck_test {
 

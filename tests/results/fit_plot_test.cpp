@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../driver/run_fixture.hpp"
+#include "../cli/run_fixture.hpp"
 
 namespace korva {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../driver/run_fixture.hpp"
+#include "../cli/run_fixture.hpp"
 #include "report/line.hpp"
 
 namespace korva {

@@ -1,4 +1,4 @@
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "driver/index_command.hpp"
-#include "driver/result_files.hpp"
-#include "driver/run_session.hpp"
-#include "reduce/standalone_reduction.hpp"
+#include "cli/index_command.hpp"
+#include "cli/result_files.hpp"
+#include "cli/run_session.hpp"
+#include "cli/standalone_reduction.hpp"
 #include "refine/refinement_log.hpp"
 #include "report/line.hpp"
 

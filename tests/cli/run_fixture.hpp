@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 namespace korva {
 

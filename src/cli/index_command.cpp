@@ -1,4 +1,4 @@
-#include "driver/index_command.hpp"
+#include "cli/index_command.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "driver/index_options.hpp"
-#include "driver/result_files.hpp"
-#include "driver/run_session.hpp"
+#include "cli/index_options.hpp"
+#include "cli/result_files.hpp"
+#include "cli/run_session.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
 #include "refine/refinement_log.hpp"

@@ -1,4 +1,4 @@
-#include "driver/result_files.hpp"
+#include "cli/result_files.hpp"
 
 #include <gtest/gtest.h>
 

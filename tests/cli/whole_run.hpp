@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 namespace korva::whole_run {
 

@@ -1,4 +1,4 @@
-#include "driver/index_options.hpp"
+#include "cli/index_options.hpp"
 
 #include <charconv>
 #include <cmath>

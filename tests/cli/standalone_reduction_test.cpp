@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../state/captured_state.hpp"
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 #include "reduce/cell_reduction.hpp"
 
 namespace korva {

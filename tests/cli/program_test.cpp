@@ -1,4 +1,4 @@
-#include "driver/program.hpp"
+#include "cli/program.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/result_files.hpp"
+#include "cli/result_files.hpp"
 #include "peaks/peak_list.hpp"
 
 namespace korva {

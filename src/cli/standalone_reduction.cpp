@@ -1,4 +1,4 @@
-#include "reduce/standalone_reduction.hpp"
+#include "cli/standalone_reduction.hpp"
 
 #include <cerrno>
 #include <cmath>

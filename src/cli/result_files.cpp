@@ -1,4 +1,4 @@
-#include "driver/result_files.hpp"
+#include "cli/result_files.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "driver/run_session.hpp"
+#include "cli/run_session.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/fit_plot.hpp"
 #include "results/json_report.hpp"

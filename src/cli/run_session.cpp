@@ -1,4 +1,4 @@
-#include "driver/run_session.hpp"
+#include "cli/run_session.hpp"
 
 #include <filesystem>
 #include <istream>
