@@ -1,7 +1,5 @@
 #include "state/channels.hpp"
 
-#include "report/line.hpp"
-
 namespace korva {
 
 namespace {
@@ -19,9 +17,9 @@ void Channels::attach_input(int unit, std::istream* is, std::string name, int li
   in_line_[unit] = lines_before;
 }
 
-void Channels::put(int unit, const Line& line) {
+void Channels::put_text(int unit, std::string_view text) {
   if (!valid(unit, kUnits) || out_[unit] == nullptr) return;
-  *out_[unit] << line.str() << '\n';
+  *out_[unit] << text << '\n';
 }
 
 void Channels::prompt(int unit, std::string_view text) {

@@ -12,8 +12,6 @@
 
 namespace korva {
 
-class Line;
-
 inline constexpr int UNIT_ERRORS = 0;
 inline constexpr int UNIT_KEYBOARD = 5;
 inline constexpr int UNIT_SCREEN = 6;
@@ -29,7 +27,14 @@ class Channels {
   void attach_input(int unit, std::istream* is, std::string name, int lines_before = 0);
 
   // Writes the line (each "/" of its layout already a line end) and ends it.
-  void put(int unit, const Line& line);
+  // Any line that gives its text by str() will do, so the channels need not
+  // know the line writer, which sits above the run state.
+  template <class Text>
+  void put(int unit, const Text& line) {
+    put_text(unit, line.str());
+  }
+  // Writes ready-made text and ends the line.
+  void put_text(int unit, std::string_view text);
   // Writes text without ending the line (prompts).
   void prompt(int unit, std::string_view text);
 
