@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/problem_loop.hpp"
+#include "recheck/recheck_hook.hpp"
 #include "state/run_state.hpp"
 
 namespace korva::bench {
@@ -44,7 +45,8 @@ inline void whole_run_of(benchmark::State& state, const std::string& text, const
     s->io.attach_output(UNIT_FULL, &full);
     s->io.attach_output(UNIT_CONDENSED, &condensed);
     s->io.attach_output(UNIT_SCREEN, &screen);
-    run_problems(*s);
+    RecheckHook recheck;
+    run_problems(*s, &recheck);
     listing_bytes = full.str().size();
     benchmark::DoNotOptimize(listing_bytes);
   }

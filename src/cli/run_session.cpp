@@ -8,6 +8,7 @@
 
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
+#include "recheck/recheck_hook.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -30,8 +31,9 @@ int run_session(Session& session, std::string* stop_message) {
   s.io.attach_output(UNIT_SCREEN, &session.screen);
   s.io.attach_output(UNIT_ERRORS, &session.errors);
 
+  RecheckHook recheck;  // ends before the state it watches
   try {
-    run_problems(s);
+    run_problems(s, &recheck);
   } catch (const FatalStop& stop) {
     const std::string line = std::string(" **ERROR** ") + stop.what();
     session.full << line << '\n';

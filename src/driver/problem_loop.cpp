@@ -1,7 +1,6 @@
 #include "driver/problem_loop.hpp"
 
 #include "driver/outcome_review.hpp"
-#include "recheck/recheck.hpp"
 #include "input/input_reader.hpp"
 #include "refine/refinement_driver.hpp"
 #include "refine/refinement_log.hpp"
@@ -129,11 +128,11 @@ bool run_problem(RunState& s, std::stop_token stop) {
   return true;
 }
 
-void run_problems(RunState& s) {
+void run_problems(RunState& s, ProblemHook* hook) {
   do {
-    ProblemWatch watch(s);  // the problem's input and refined cells, for a recheck
+    if (hook != nullptr) hook->before_problem(s);
     run_problem(s);
-    if (s.recheck == 1) recheck_problem(s, watch);
+    if (hook != nullptr) hook->after_problem(s);
   } while (s.LGO > 0);  // another problem follows in the same input file
   GET_USED_CPU_TIME(s.REV(16));
   const float TIME = s.REV(16) - s.REV(15);

@@ -2,9 +2,9 @@
 // An optional record of every cell a run refines and lists, for callers that
 // want the results as data (scripts, a recheck over several runs). The
 // program's listings do not depend on it: a run without a log attached
-// (RunState::refinement_log null) records nothing. The problem loop gives
-// each problem a log of its own when the caller attached none, so that a
-// recheck can read the problem's cells.
+// (RunState::refinement_log null) records nothing. The recheck's hook in the
+// problem loop gives each problem a log of its own when the caller attached
+// none, so that a recheck can read the problem's cells.
 
 #include <string>
 #include <vector>
