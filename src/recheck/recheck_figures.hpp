@@ -19,9 +19,4 @@ std::unique_ptr<RunState> reference_state(const RunState& problem, const Refined
 // indexed-line table on the complete list.
 CellFigures figures_on_complete_list(const RunState& problem, const RefinedCell& cell);
 
-// M = sin^2 theta of the last line counted / (2 eps N20), and M rounded as
-// the listing rounds (0 without indexed or calculated lines; an exact fit
-// gets the figure cap).
-void merit_from(float sq, float eps, int N20, int indexed, float& M, int& M_rounded);
-
 }  // namespace korva

@@ -80,18 +80,5 @@ TEST(RecheckFigures, FewerThanTwentyLinesUseThemAll) {
   EXPECT_EQ(f.table_first_unindexed, 0);
 }
 
-TEST(RecheckFigures, MeritCorners) {
-  float M = 0.0f;
-  int rounded = 0;
-  merit_from(0.2f, 0.0f, 30, 20, M, rounded);  // exact fit
-  EXPECT_EQ(rounded, 99999);
-  merit_from(0.2f, 0.0001f, 0, 20, M, rounded);  // no calculated line
-  EXPECT_EQ(rounded, 0);
-  merit_from(0.2f, 0.0001f, 40, 0, M, rounded);  // nothing indexed
-  EXPECT_EQ(rounded, 0);
-  merit_from(0.2f, 0.0001f, 40, 20, M, rounded);  // 25
-  EXPECT_EQ(rounded, 25);
-}
-
 }  // namespace
 }  // namespace korva
