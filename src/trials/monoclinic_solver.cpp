@@ -5,7 +5,14 @@
 
 namespace korva {
 
-void SELE(RunState& s, int& IS1, int& IS2, int& IS3, int& IS4, int& NU, int ISC, int MS) {
+void SELE(RunState& s) {
+  int& IS1 = s.IS1;
+  int& IS2 = s.IS2;
+  int& IS3 = s.IS3;
+  int& IS4 = s.IS4;
+  int& NU = s.NU;
+  const int ISC = s.ISC;
+  const int MS = s.MS;
   static constexpr int kFirst[3][4] = {{1, 2, 3, 4}, {1, 2, 3, 5}, {1, 2, 4, 5}};
   static constexpr int kChosen[3][3] = {{1, 2, 3}, {1, 2, 4}, {1, 3, 4}};
   static constexpr int kExtra[4][4] = {{1, 3, 4, 5}, {1, 2, 3, 6}, {2, 3, 4, 5}, {1, 2, 3, 7}};

@@ -8,10 +8,11 @@
 
 namespace korva {
 
-// Next general base-line set (IS1..IS4) for set number NU, then NU + 1; NU = 0
-// when the list is done. Sets 4..7 run only while NU <= MS and are announced
-// on both listings. With ISC > 5 the first three sets start with line ISC.
-void SELE(RunState& s, int& IS1, int& IS2, int& IS3, int& IS4, int& NU, int ISC, int MS);
+// Next general base-line set (IS1..IS4 of the run state) for set number NU,
+// then NU + 1; NU = 0 when the list is done. Sets 4..7 run only while
+// NU <= MS and are announced on both listings. With ISC > 5 the first three
+// sets start with line ISC.
+void SELE(RunState& s);
 
 // Index-order filter for the triples of a lower and a higher base line: 0
 // when the lower triple cannot belong to the lower line (h1 >= 0, l1 >= l2,

@@ -250,7 +250,7 @@ bool general_test(RunState& s, const TrialLimits& lim, bool start) {
     s.IVOL = 0;
   }
   for (;;) {
-    SELE(s, s.IS1, s.IS2, s.IS3, s.IS4, s.NU, s.ISC, s.MS);
+    SELE(s);
     if (s.NU == 0) return true;
     // Guard: a set that names a line beyond the observed ones is skipped, not
     // solved from unset slots.

@@ -35,15 +35,17 @@ TEST(SELE, LineSetsInTheirOrderAndTheEndOfTheList) {
   };
   for (const Case& c : cases) {
     TrialRun run;
-    int IS1 = 0, IS2 = 0, IS3 = 0, IS4 = 0, NU = 1;
+    run.s.ISC = c.ISC;
+    run.s.MS = c.MS;
+    run.s.NU = 1;
     std::vector<std::array<int, 4>> got;
     for (int guard = 0; guard < 20; ++guard) {
-      SELE(run.s, IS1, IS2, IS3, IS4, NU, c.ISC, c.MS);
-      if (NU == 0) break;
-      got.push_back({IS1, IS2, IS3, IS4});
-      EXPECT_EQ(NU, static_cast<int>(got.size()) + 1) << c.what;
+      SELE(run.s);
+      if (run.s.NU == 0) break;
+      got.push_back({run.s.IS1, run.s.IS2, run.s.IS3, run.s.IS4});
+      EXPECT_EQ(run.s.NU, static_cast<int>(got.size()) + 1) << c.what;
     }
-    EXPECT_EQ(NU, 0) << c.what;
+    EXPECT_EQ(run.s.NU, 0) << c.what;
     EXPECT_EQ(got, c.sets) << c.what;
     EXPECT_EQ(lines_of(run.full), c.announced) << c.what;
     EXPECT_EQ(lines_of(run.condensed), c.announced) << c.what;
