@@ -79,7 +79,7 @@ void monoclinic(benchmark::State& state, const float A[6]) {
   for (auto _ : state) {
     s->ID = 0;
     s->LIN(6) = 0;
-    TWODIM(*s);
+    TWODIM(*s, trial_limits(*s));
     benchmark::DoNotOptimize(s->ID);
   }
   state.counters["accepted"] = static_cast<double>(s->LIN(6));
@@ -106,7 +106,7 @@ void BM_Shorty(benchmark::State& state) {
   for (auto _ : state) {
     s->ID = 0;
     s->LIN(7) = 0;
-    SHORTY(*s);
+    SHORTY(*s, trial_limits(*s));
     benchmark::DoNotOptimize(s->ID);
   }
   state.counters["accepted"] = static_cast<double>(s->LIN(7));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trials/index_generators.hpp"
+#include "trials/trial_common.hpp"
 
 namespace korva {
 
@@ -367,7 +368,7 @@ int INOTI(const FVec<float, 100>& T1, float X, float Y, int IB, float D1, float 
     int h = 0, k = 0;
     bool indexed = false;
     for (;;) {
-      GMHL(5, 5, 10, 1, ISLUT, h, k);
+      GMHL(5, 5, 10, kNoMirrors, ISLUT, h, k);
       if (ISLUT == 0) break;
       const float Q = X * static_cast<float>(h * h) + Y * static_cast<float>(k * k);
       const float tol = Q <= SSQTL ? D1 : D2;
@@ -388,7 +389,7 @@ int ISERCH(const FVec<float, 100>& T, float P1, float P2, float P3, int IFIRST, 
     int h = 0, l = 0;
     bool indexed = false;
     for (;;) {
-      GMHL(4, 4, 6, 2, ISLUT, h, l);
+      GMHL(4, 4, 6, kMirrors, ISLUT, h, l);
       if (ISLUT == 0) break;
       const float Q = P1 * static_cast<float>(h * h) + P2 * static_cast<float>(l * l) +
                       P3 * static_cast<float>(h * l);

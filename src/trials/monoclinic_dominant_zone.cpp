@@ -7,6 +7,7 @@
 #include "trials/index_generators.hpp"
 #include "trials/line_counters.hpp"
 #include "trials/solution_store.hpp"
+#include "trials/trial_common.hpp"
 #include "trials/zone_assignments.hpp"
 #include "trials/zone_determinants.hpp"
 #include "trials/zone_lists.hpp"
@@ -15,15 +16,6 @@
 namespace korva {
 
 namespace {
-
-constexpr int kMirrors = 2;
-constexpr int kNoMirrors = 1;
-
-// Values every form of one call is tested with.
-struct ZonePass {
-  int ITLIM = 0;  // scaled SSQTL for MAEG
-  int IZTAL = 0;  // number of density windows
-};
 
 float fl(int i) { return static_cast<float>(i); }
 
@@ -44,13 +36,13 @@ bool zone_indexes(float P1, float P2, float P3, float T, float DIFF, int MAXH, i
 
 // Acceptance of one monoclinic form: plausibility, line count with X, Y, Z
 // and U from the run state, count, report line and store.
-void accept_form(RunState& s, const ZonePass& pass, float A11, float A22, float A33, float A13,
+void accept_form(RunState& s, const TrialLimits& lim, float A11, float A22, float A33, float A13,
                  float U) {
   if (IOKAY(A11, A22, A33, A13, s.UL, s.VTEST, s.CEM, s.WAVE, s.XL, s.VOL1, s.VOL2, s.DEN,
-            pass.IZTAL) == 0)
+            lim.IZTAL) == 0)
     return;
   int K = 0;
-  MAEG(s.T1, s.IC, s.X, s.Y, s.Z, U, s.IB, s.IQ, s.ISQM, K, s.IT20, s.IT40, pass.ITLIM);
+  MAEG(s.T1, s.IC, s.X, s.Y, s.Z, U, s.IB, s.IQ, s.ISQM, K, s.IT20, s.IT40, lim.ITLIM);
   if (K < s.IQ) return;
   s.LIN(6) = s.LIN(6) + 1;  // accepted dominant-zone forms
   if (s.IUTSK != 0) {
@@ -73,7 +65,7 @@ LinePairs line_pairs(int INDEX1, int INDEX2, int INDEX3) {
 // Rectangular zone as hk0 with the third axis on l: triples (h, k, 1), the
 // first (0, 0, 1), then the pairs of GMHL(4, 4, 6) with mirrors; A33 and A13
 // from two lines, used only when h2 > h1.
-void complete_on_l(RunState& s, const ZonePass& pass, float A1, float A2, const LinePairs& lp) {
+void complete_on_l(RunState& s, const TrialLimits& lim, float A1, float A2, const LinePairs& lp) {
   s.A11 = s.X = A1;
   s.A22 = s.Y = A2;
   s.IH1 = 0;
@@ -92,7 +84,7 @@ void complete_on_l(RunState& s, const ZonePass& pass, float A1, float A2, const 
           s.A33 = (fl(s.IH2) * B1 - fl(s.IH1) * B2) / dh;
           s.A13 = (B2 - B1) / dh;
           s.Z = s.A33;
-          accept_form(s, pass, s.A11, s.A22, s.A33, s.A13, s.A13);
+          accept_form(s, lim, s.A11, s.A22, s.A33, s.A13, s.A13);
         }
       }
       int ISLUT = 0;
@@ -107,7 +99,7 @@ void complete_on_l(RunState& s, const ZonePass& pass, float A1, float A2, const 
 
 // Rectangular zone as 0kl with the third axis on h: triples of
 // GEHKL(1, 4, 4, 6) with mirrors; A11 and A13 from two lines.
-void complete_on_h(RunState& s, const ZonePass& pass, float A1, float A2, const LinePairs& lp) {
+void complete_on_h(RunState& s, const TrialLimits& lim, float A1, float A2, const LinePairs& lp) {
   s.A22 = s.Y = A1;
   s.A33 = s.Z = A2;
   s.IH1 = 0;
@@ -135,7 +127,7 @@ void complete_on_h(RunState& s, const ZonePass& pass, float A1, float A2, const 
         s.A11 = (fl(h2 * l2) * B1 - fl(h1 * l1) * B2) / DD;
         s.A13 = (fl(h1 * h1) * B2 - fl(h2 * h2) * B1) / DD;
         s.X = s.A11;
-        accept_form(s, pass, s.A11, s.A22, s.A33, s.A13, s.A13);
+        accept_form(s, lim, s.A11, s.A22, s.A33, s.A13, s.A13);
       }
     }
   }
@@ -143,7 +135,8 @@ void complete_on_h(RunState& s, const ZonePass& pass, float A1, float A2, const 
 
 // Oblique zone as h0l with b* perpendicular: line INDEX1 as (h, 1, l), first
 // (0, 1, 0), then the pairs of GMHL(4, 4, 6) without mirrors; B from it.
-void complete_oblique(RunState& s, const ZonePass& pass, float A1, float A2, float A3, int INDEX1) {
+void complete_oblique(RunState& s, const TrialLimits& lim, float A1, float A2, float A3,
+                      int INDEX1) {
   s.X = A1;
   s.Z = A2;
   const float U = A3;
@@ -158,7 +151,7 @@ void complete_oblique(RunState& s, const ZonePass& pass, float A1, float A2, flo
       s.A22 = s.Y;
       s.A33 = s.Z;
       s.A13 = U;
-      accept_form(s, pass, s.X, s.Y, s.Z, U, U);
+      accept_form(s, lim, s.X, s.Y, s.Z, U, U);
     }
     int ISLUT = 0;
     GMHL(4, 4, 6, kNoMirrors, ISLUT, s.IH1, s.IL1);
@@ -193,10 +186,8 @@ void index_returned_as_zero(RunState& s) { to_screen(s, Line() << " INDEX RETURN
 
 }  // namespace
 
-ZoneCompletion complete_monoclinic_zone(RunState& s, float A1, float A2, float A3) {
-  ZonePass pass;
-  pass.IZTAL = s.LIN(14);  // number of density windows
-  pass.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
+ZoneCompletion complete_monoclinic_zone(RunState& s, const TrialLimits& lim, float A1, float A2,
+                                        float A3) {
   const int INDEX1 = ISERCH(s.T1, A1, A2, A3, 7, s.IB, s.D1, s.D2, s.SSQTL);
   if (INDEX1 == 0) {
     index_returned_as_zero(s);
@@ -205,7 +196,7 @@ ZoneCompletion complete_monoclinic_zone(RunState& s, float A1, float A2, float A
   const int INDEX2 = ISERCH(s.T1, A1, A2, A3, INDEX1 + 1, s.IB, s.D1, s.D2, s.SSQTL);
   if (INDEX2 == 0) {
     if (A3 >= s.D1) {
-      complete_oblique(s, pass, A1, A2, A3, INDEX1);
+      complete_oblique(s, lim, A1, A2, A3, INDEX1);
       return ZoneCompletion::Oblique;
     }
     index_returned_as_zero(s);
@@ -217,16 +208,16 @@ ZoneCompletion complete_monoclinic_zone(RunState& s, float A1, float A2, float A
     return ZoneCompletion::None;
   }
   if (A3 > s.D1) {
-    complete_oblique(s, pass, A1, A2, A3, INDEX1);
+    complete_oblique(s, lim, A1, A2, A3, INDEX1);
     return ZoneCompletion::Oblique;
   }
   const LinePairs lp = line_pairs(INDEX1, INDEX2, INDEX3);
-  complete_on_l(s, pass, A1, A2, lp);
-  complete_on_h(s, pass, A1, A2, lp);
+  complete_on_l(s, lim, A1, A2, lp);
+  complete_on_h(s, lim, A1, A2, lp);
   return ZoneCompletion::Rectangular;
 }
 
-void TWODIM(RunState& s) {
+void TWODIM(RunState& s, const TrialLimits& lim) {
   to_screen(s, free_form(" MONOCLINIC DOMINANT ZONE TEST  "));
   ZoneList zones;
   // Guard: the zone stage needs six observed lines; with fewer the slots
@@ -234,7 +225,7 @@ void TWODIM(RunState& s) {
   if (s.N1 >= 6) {
     monoclinic_zone_stage(s, zones);
     for (int I = 1; I <= zones.IANTAL; ++I)
-      complete_monoclinic_zone(s, zones.A(I, 1), zones.A(I, 2), zones.A(I, 3));
+      complete_monoclinic_zone(s, lim, zones.A(I, 1), zones.A(I, 2), zones.A(I, 3));
   }
   to_screen(s, free_form(" END OF MONOCLINIC DOMINANT ZONE TEST "));
 }

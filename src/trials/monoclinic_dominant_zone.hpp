@@ -6,14 +6,15 @@
 // lines go to the monoclinic store LAGRM.
 
 #include "state/run_state.hpp"
+#include "trials/trial_common.hpp"
 #include "trials/zone_lists.hpp"
 
 namespace korva {
 
-// One dominant-zone pass; works on the run state alone (MONO positive for the
-// duration of the call, store emptied by the caller). Counts accepted forms
-// in LIN(6).
-void TWODIM(RunState& s);
+// One dominant-zone pass with the limits of the trial call (MONO positive
+// for the duration of the call, store emptied by the caller). Counts
+// accepted forms in LIN(6).
+void TWODIM(RunState& s, const TrialLimits& lim);
 
 // The two stages of TWODIM.
 
@@ -32,6 +33,7 @@ enum class ZoneCompletion {
 
 // Completion stage of one listed zone (A1 >= A2, cross term A3): each
 // accepted form is counted in LIN(6) and offered to LAGRM.
-ZoneCompletion complete_monoclinic_zone(RunState& s, float A1, float A2, float A3);
+ZoneCompletion complete_monoclinic_zone(RunState& s, const TrialLimits& lim, float A1, float A2,
+                                        float A3);
 
 }  // namespace korva

@@ -31,13 +31,13 @@ int complete_020_zone(RunState& s, const TrialLimits& lim, int A, int B) {
   int h1 = 0, k1 = 0, l1 = 0;
   for (;;) {
     int ISLUT1 = 0;
-    GEHKL(2, 2, 2, 3, 2, ISLUT1, h1, k1, l1);
+    GEHKL(2, 2, 2, 3, kMirrors, ISLUT1, h1, k1, l1);
     if (ISLUT1 == 0) break;
     const float E1 = s.T1(A) - s.X * static_cast<float>(h1 * h1) - s.Y * static_cast<float>(k1 * k1);
     int h2 = 0, k2 = 0, l2 = 0;
     for (;;) {
       int ISLUT2 = 0;
-      GEHKL(2, 2, 2, 4, 2, ISLUT2, h2, k2, l2);
+      GEHKL(2, 2, 2, 4, kMirrors, ISLUT2, h2, k2, l2);
       if (ISLUT2 == 0) break;
       const float E2 =
           s.T1(B) - s.X * static_cast<float>(h2 * h2) - s.Y * static_cast<float>(k2 * k2);
@@ -170,7 +170,7 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
   s.IL1 = 0;
   for (;;) {
     int ISLUT1 = 0;
-    GEHKL(s.MH1, s.MK1, s.ML1, s.MS1, 2, ISLUT1, s.IH1, s.IK1, s.IL1);
+    GEHKL(s.MH1, s.MK1, s.ML1, s.MS1, kMirrors, ISLUT1, s.IH1, s.IK1, s.IL1);
     if (ISLUT1 == 0) return;
     if (s.IH1 >= 0 && s.IH1 < s.IL1) continue;
     IO1 = 1;
@@ -179,7 +179,7 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
     s.IL2 = 0;
     for (;;) {
       int ISLUT2 = 0;
-      GEHKL(s.MH2, s.MK2, s.ML2, s.MS2, 2, ISLUT2, s.IH2, s.IK2, s.IL2);
+      GEHKL(s.MH2, s.MK2, s.ML2, s.MS2, kMirrors, ISLUT2, s.IH2, s.IK2, s.IL2);
       if (ISLUT2 == 0) break;
       int IOK = 1;
       if (INIMP == 1) {
@@ -192,7 +192,7 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
       s.IL3 = 0;
       for (;;) {
         int ISLUT3 = 0;
-        GEHKL(s.MH3, s.MK3, s.ML3, s.MS3, 2, ISLUT3, s.IH3, s.IK3, s.IL3);
+        GEHKL(s.MH3, s.MK3, s.ML3, s.MS3, kMirrors, ISLUT3, s.IH3, s.IK3, s.IL3);
         if (ISLUT3 == 0) break;
         IMP(s.IH2, s.IK2, s.IL2, s.IH3, s.IK3, s.IL3, IOK);
         if (IOK == 0) continue;
@@ -204,7 +204,7 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
         int IH4 = 0, IK4 = 0, IL4 = 0;
         for (;;) {
           int ISLUT4 = 0;
-          GEHKL(s.MH4, s.MK4, s.ML4, s.MS4, 2, ISLUT4, IH4, IK4, IL4);
+          GEHKL(s.MH4, s.MK4, s.ML4, s.MS4, kMirrors, ISLUT4, IH4, IK4, IL4);
           if (ISLUT4 == 0) break;
           IMP(s.IH3, s.IK3, s.IL3, IH4, IK4, IL4, IOK);
           if (IOK == 0) continue;
@@ -293,7 +293,7 @@ void monoclinic_test(RunState& s, const TrialLimits& lim) {
     const bool negative = s.MONO < 0;
     if (negative) s.MONO = -s.MONO;
     if (s.LIN(9) != 0) {
-      TWODIM(s);
+      TWODIM(s, lim);
       if (negative) s.MONO = -s.MONO;
       s.LIN(9) = 0;  // the dominant-zone search runs once per pass sequence
       return;

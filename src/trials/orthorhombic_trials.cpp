@@ -141,7 +141,7 @@ void dominant_zone_search(RunState& s, const TrialLimits& lim) {
       s.IL2 = 0;
       for (;;) {
         int ISLUT = 0;
-        GEHKL(4, 4, 0, 6, 1, ISLUT, s.IH2, s.IK2, s.IL2);
+        GEHKL(4, 4, 0, 6, kNoMirrors, ISLUT, s.IH2, s.IK2, s.IL2);
         if (ISLUT == 0) break;
         int ISOLV = 0;
         ORTSH(s.IH1, s.IK1, s.IH2, s.IK2, ISOLV, s.SQ1, s.SQ2, s.X, s.Y, s.XL);
@@ -154,7 +154,7 @@ void dominant_zone_search(RunState& s, const TrialLimits& lim) {
         s.IL3 = 0;
         for (;;) {
           int ISLUT3 = 0;
-          GEHKL(4, 4, 2, 6, 1, ISLUT3, s.IH3, s.IK3, s.IL3);
+          GEHKL(4, 4, 2, 6, kNoMirrors, ISLUT3, s.IH3, s.IK3, s.IL3);
           if (ISLUT3 == 0) break;
           if (s.IL3 == 0) continue;
           const float H = static_cast<float>(s.IH3);
@@ -197,7 +197,7 @@ void main_search(RunState& s, const TrialLimits& lim) {
       s.IL2 = 0;
       for (;;) {
         int ISLUT2 = 0;
-        GEHKL(s.NH2, s.NK2, s.NL2, s.NS2, 1, ISLUT2, s.IH2, s.IK2, s.IL2);
+        GEHKL(s.NH2, s.NK2, s.NL2, s.NS2, kNoMirrors, ISLUT2, s.IH2, s.IK2, s.IL2);
         if (ISLUT2 == 0) break;
         // Line one's triple is ordered h >= k >= l; where two of its indices
         // are equal, line two takes the same order, so that axis permutations
@@ -212,7 +212,7 @@ void main_search(RunState& s, const TrialLimits& lim) {
         s.IL3 = 0;
         for (;;) {
           int ISLUT3 = 0;
-          GEHKL(s.NH3, s.NK3, s.NL3, s.NS3, 1, ISLUT3, s.IH3, s.IK3, s.IL3);
+          GEHKL(s.NH3, s.NK3, s.NL3, s.NS3, kNoMirrors, ISLUT3, s.IH3, s.IK3, s.IL3);
           if (ISLUT3 == 0) break;
           if (s.IH2 >= s.IH3 && s.IK2 >= s.IK3 && s.IL2 >= s.IL3) continue;
           int ISOLV = 0;

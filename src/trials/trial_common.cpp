@@ -6,6 +6,15 @@
 
 namespace korva {
 
+TrialLimits trial_limits(const RunState& s) {
+  TrialLimits lim;
+  lim.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
+  // Without test lines there is nothing to bound; the slot T1(0) does not exist.
+  lim.SSQM = s.IB >= 1 ? s.T1(s.IB) + s.D1 + s.D2 : 0.0f;
+  lim.IZTAL = s.LIN(14);
+  return lim;
+}
+
 DensityFit density_screen(const FVec<float, 100>& VOL1, const FVec<float, 100>& VOL2, float R,
                           int IZTAL) {
   const int nz = IZTAL < VOL1.size() ? IZTAL : VOL1.size();

@@ -1,7 +1,8 @@
 #pragma once
 // What every trial section shares: the limits the trial driver derives at the
-// start of a call, the density screen, and the heading and base-line report
-// lines that all sections print in the same layout.
+// start of a call, the mirror modes of the index generators, the density
+// screen, and the heading and base-line report lines that all sections print
+// in the same layout.
 
 #include "report/line.hpp"
 #include "state/run_state.hpp"
@@ -14,6 +15,16 @@ struct TrialLimits {
   float SSQM = 0.0f;  // largest Q the general counter COUNT looks at
   int IZTAL = 0;      // number of formula-unit counts Z with density bounds (LIN(14))
 };
+
+// The limits of one trial call from the run state: SSQTL scaled, the test
+// lines' Q bound T1(IB) + D1 + D2 (0 without test lines) and LIN(14).
+TrialLimits trial_limits(const RunState& s);
+
+// MORMO of the index generators GEHKL and GMHL: with mirrors every triple (or
+// pair) with h > 0 and l > 0 is followed by its mirror, h with its sign
+// turned; without, h >= 0 only.
+inline constexpr int kMirrors = 2;
+inline constexpr int kNoMirrors = 1;
 
 // Outcome of the density screen for one cell.
 enum class DensityFit {

@@ -17,11 +17,7 @@ void TREOB(RunState& s) {
   // The hexagonal test rescales XL; every call starts again from the input value.
   s.XL = s.REV(12);
 
-  TrialLimits lim;
-  lim.ITLIM = static_cast<int>(s.SSQTL * 100000.0f + 0.5f);
-  // Without test lines there is nothing to bound; the slot T1(0) does not exist.
-  lim.SSQM = s.IB >= 1 ? s.T1(s.IB) + s.D1 + s.D2 : 0.0f;
-  lim.IZTAL = s.LIN(14);
+  const TrialLimits lim = trial_limits(s);
 
   if (s.LIN(8) == 2 || s.LIN(8) == 3) {
     triclinic_test(s, lim);

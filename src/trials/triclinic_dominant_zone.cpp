@@ -97,7 +97,7 @@ int ILOC(const FVec<float, 100>& T1, float A11, float A22, float A33, float A12,
   return 0;
 }
 
-void evaluate_triclinic_form(RunState& s) {
+void evaluate_triclinic_form(RunState& s, const TrialLimits& lim) {
   float AC = 0.0f, BC = 0.0f, CC = 0.0f, AL = 0.0f, BE = 0.0f, GA = 0.0f, VVV = 0.0f;
   int IOOK = 0;
   PW83(s.A11, s.A22, s.A33, s.A13, s.A12, s.A23, s.WAVE, kTriclinic, AC, BC, CC, AL, BE, GA, s.CEM,
@@ -106,11 +106,11 @@ void evaluate_triclinic_form(RunState& s) {
   if (s.DEN - 1e-5f > 0.0f) {
     // A cell larger than the largest number of formula units allows passes.
     const float RVA = s.VSK / (VVV * VVV);
-    if (density_screen(s, RVA, s.LIN(14)) == DensityFit::Fail) return;
+    if (density_screen(s, RVA, lim.IZTAL) == DensityFit::Fail) return;
   }
-  const float SSQM = s.T1(s.IB) + s.D1 + s.D2;
   int K = 0;
-  COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ, K);
+  COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ,
+        K);
   if (K < s.IQ) return;
   if (s.IVRA != 0) adapt_triclinic_volume_limit(s, VVV);
   s.LIN(7) = s.LIN(7) + 1;  // accepted triclinic cells
@@ -139,7 +139,7 @@ namespace {
 // The open cross term of a form solved from three lines with h = 0 (ITYPE 1,
 // A13 open) or k = 0 (ITYPE 2, A23 open) throughout: taken from line INDEX
 // with every triple of GTHKL(3, 3, 1, 1, 9) that carries it.
-void close_cross_term(RunState& s, int INDEX, int ITYPE) {
+void close_cross_term(RunState& s, const TrialLimits& lim, int INDEX, int ITYPE) {
   int ISLUT = 0, h = 0, k = 0, l = 0;
   for (;;) {
     GTHKL(3, 3, 1, 1, 9, ISLUT, h, k, l);
@@ -154,7 +154,7 @@ void close_cross_term(RunState& s, int INDEX, int ITYPE) {
       const float TE = TE0 + s.A13 * fl(h * l);
       s.A23 = (s.T1(INDEX) - TE) / fl(k * l);
     }
-    evaluate_triclinic_form(s);
+    evaluate_triclinic_form(s, lim);
   }
 }
 
@@ -165,7 +165,7 @@ float less_zone(const RunState& s, int line, int h, int k) {
 
 }  // namespace
 
-bool complete_triclinic_zone(RunState& s, float A1, float A2, float A3) {
+bool complete_triclinic_zone(RunState& s, const TrialLimits& lim, float A1, float A2, float A3) {
   const int INDEX4 = ISERCH(s.T1, A1, A2, A3, 4, s.IB, s.D1, s.D2, s.SSQTL);
   const int INDEX5 =
       INDEX4 == 0 ? 0 : ISERCH(s.T1, A1, A2, A3, INDEX4 + 1, s.IB, s.D1, s.D2, s.SSQTL);
@@ -222,7 +222,7 @@ bool complete_triclinic_zone(RunState& s, float A1, float A2, float A3) {
           if (s.A33 < 0.0f) continue;
           s.A13 = DET(1.0f, BM1, fk1, 1.0f, BM2, fk2, 1.0f, BM3, fk3) / D0;
           s.A23 = DET(1.0f, fh1, BM1, 1.0f, fh2, BM2, 1.0f, fh3, BM3) / D0;
-          evaluate_triclinic_form(s);
+          evaluate_triclinic_form(s, lim);
           continue;
         }
         const int INDEX = ILOC(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, INDEX6, s.IB, s.D1,
@@ -232,13 +232,13 @@ bool complete_triclinic_zone(RunState& s, float A1, float A2, float A3) {
           index_returned_as_zero(s);
           return false;
         }
-        close_cross_term(s, INDEX, ITYPE);
+        close_cross_term(s, lim, INDEX, ITYPE);
       }
     }
   }
 }
 
-void SHORTY(RunState& s) {
+void SHORTY(RunState& s, const TrialLimits& lim) {
   s.IVOL = 0;
   s.VSUM = 0.0f;
   s.VREL = s.VOL;
@@ -252,7 +252,7 @@ void SHORTY(RunState& s) {
   ZoneList zones;
   triclinic_zone_stage(s, zones);
   for (int I = 1; I <= zones.IANTAL; ++I)
-    complete_triclinic_zone(s, zones.A(I, 1), zones.A(I, 2), zones.A(I, 3));
+    complete_triclinic_zone(s, lim, zones.A(I, 1), zones.A(I, 2), zones.A(I, 3));
 }
 
 }  // namespace korva

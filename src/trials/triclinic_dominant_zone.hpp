@@ -6,13 +6,14 @@
 
 #include "state/fixed_array.hpp"
 #include "state/run_state.hpp"
+#include "trials/trial_common.hpp"
 #include "trials/zone_lists.hpp"
 
 namespace korva {
 
-// One dominant-zone stage of the triclinic test; works on the run state
-// alone. Counts accepted cells in LIN(7).
-void SHORTY(RunState& s);
+// One dominant-zone stage of the triclinic test with the limits of the
+// trial call. Counts accepted cells in LIN(7).
+void SHORTY(RunState& s, const TrialLimits& lim);
 
 // Triclinic index triples covering each pair +-(h, k, l) once: l from its
 // start up to ILM, then k = 0, 1, -1, 2, -2 .. (negative k only for l > 0),
@@ -40,11 +41,11 @@ void triclinic_zone_stage(RunState& s, ZoneList& zones);
 // A12 = A3): A33, A13, A23 from the first three lines above line 3 that it
 // cannot index, given indices (h, k, 1). Returns false when it printed
 // " INDEX RETURNED AS ZERO".
-bool complete_triclinic_zone(RunState& s, float A1, float A2, float A3);
+bool complete_triclinic_zone(RunState& s, const TrialLimits& lim, float A1, float A2, float A3);
 
 // Evaluation of the form A11..A23 of the run state: cell constants within
 // the volume limit VREL and the edge limit, density, line count, volume
 // bookkeeping, report line and store.
-void evaluate_triclinic_form(RunState& s);
+void evaluate_triclinic_form(RunState& s, const TrialLimits& lim);
 
 }  // namespace korva

@@ -26,7 +26,7 @@ void triclinic_test(RunState& s, const TrialLimits& lim) {
     // Stage 1: the dominant-zone search.
     print_trial_heading(s, " ** TRICLINIC TEST ***************** MAX. VOLUME=");
     start_stage(s);
-    SHORTY(s);
+    SHORTY(s, lim);
     s.LIN(16) = 0;
     s.LIN(8) = 2;
     s.LIN(21) = 2;  // the line-combination search comes next

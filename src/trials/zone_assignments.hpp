@@ -7,6 +7,7 @@
 
 #include "state/run_state.hpp"
 #include "trials/index_generators.hpp"
+#include "trials/trial_common.hpp"
 
 namespace korva {
 
@@ -21,7 +22,6 @@ struct PairBounds {
 template <class Each>
 void for_each_zone_assignment(RunState& s, PairBounds b1, PairBounds b2, PairBounds b3,
                               Each&& each) {
-  constexpr int kMirrors = 2;
   s.IH1 = 0;
   s.IL1 = 0;
   for (;;) {

@@ -187,7 +187,8 @@ TEST(MonoclinicDominantZone, HowAZoneIsCompleted) {
     set_monoclinic_limits(run.s);
     run.s.IB = c.IB;
     const float A3 = c.A3 * run.s.D1;
-    EXPECT_EQ(complete_monoclinic_zone(run.s, 0.03f, 0.02f, A3), c.want) << c.what;
+    EXPECT_EQ(complete_monoclinic_zone(run.s, trial_limits(run.s), 0.03f, 0.02f, A3), c.want)
+        << c.what;
     const bool message = trial_test::has_line(run.screen, " INDEX RETURNED AS ZERO.");
     EXPECT_EQ(message, c.want == ZoneCompletion::None) << c.what;
   }
@@ -201,7 +202,8 @@ TEST(MonoclinicDominantZone, ObliqueCompletionSkipsYBelowX) {
   run.s.IQ = 0;  // every plausible form is accepted
   run.s.VTEST = 0.0f;
   run.s.IUTSK = 1;
-  EXPECT_EQ(complete_monoclinic_zone(run.s, 0.03f, 0.02f, 0.001f), ZoneCompletion::Oblique);
+  EXPECT_EQ(complete_monoclinic_zone(run.s, trial_limits(run.s), 0.03f, 0.02f, 0.001f),
+            ZoneCompletion::Oblique);
   int shown = 0;
   bool from_010 = false;
   for (const auto& line : lines_of(run.screen)) {
@@ -237,8 +239,8 @@ TEST(MonoclinicDominantZone, FindsTheCellOfADominantZonePattern) {
     TrialRun listed(sq, 5), quiet(sq, 5);
     for (TrialRun* run : {&listed, &quiet}) set_monoclinic_limits(run->s);
     listed.s.IUTSK = 1;
-    TWODIM(listed.s);
-    TWODIM(quiet.s);
+    TWODIM(listed.s, trial_limits(listed.s));
+    TWODIM(quiet.s, trial_limits(quiet.s));
     const auto screen = lines_of(listed.screen);
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen.front(), "  MONOCLINIC DOMINANT ZONE TEST  ") << c.what;
@@ -279,7 +281,7 @@ TEST(MonoclinicDominantZone, ShortPatterns) {
     set_monoclinic_limits(run.s);
     run.s.T1(n + 2) = 0.031f;  // stale slots beyond the end marker
     run.s.T1(n + 3) = 0.047f;
-    TWODIM(run.s);
+    TWODIM(run.s, trial_limits(run.s));
     const auto screen = lines_of(run.screen);
     ASSERT_GE(screen.size(), 2u);
     EXPECT_EQ(screen.front(), "  MONOCLINIC DOMINANT ZONE TEST  ");

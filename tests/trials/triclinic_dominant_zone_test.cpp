@@ -175,7 +175,7 @@ TEST(TriclinicDominantZone, ObtuseAnglesPrintedAbove90) {
   run.s.IQ = 0;
   run.s.IUTSK = 1;
   set_form(run.s, tri_form(6.0, 7.0, 8.0, 120.0, 90.0, 75.0));
-  evaluate_triclinic_form(run.s);
+  evaluate_triclinic_form(run.s, trial_limits(run.s));
   const auto screen = lines_of(run.screen);
   ASSERT_EQ(screen.size(), 1u);
   const std::string& line = screen[0];
@@ -197,7 +197,7 @@ TEST(TriclinicDominantZone, AdaptiveVolumeLimit) {
   const double e = std::cbrt(600.0);
   for (int i = 1; i <= 25; ++i) {
     set_form(run.s, tri_form(e, e, e, 90.0, 90.0, 90.0));
-    evaluate_triclinic_form(run.s);
+    evaluate_triclinic_form(run.s, trial_limits(run.s));
     if (i == 24) EXPECT_TRUE(run.screen.str().empty());
   }
   EXPECT_NEAR(run.s.VREL, 800.0f, 0.05f);
@@ -212,7 +212,7 @@ TEST(TriclinicDominantZone, AdaptiveVolumeLimit) {
   // The new limit applies at once: a cell of 900 A^3 is now too large.
   const double e9 = std::cbrt(900.0);
   set_form(run.s, tri_form(e9, e9, e9, 90.0, 90.0, 90.0));
-  evaluate_triclinic_form(run.s);
+  evaluate_triclinic_form(run.s, trial_limits(run.s));
   EXPECT_EQ(run.s.LIN(7), 25);
   EXPECT_EQ(run.s.IVOL, 0);
 }
@@ -237,7 +237,7 @@ TEST(TriclinicDominantZone, DensityScreen) {
     run.s.IQ = 0;
     // The cell's volume, from a first evaluation without density.
     set_form(run.s, f);
-    evaluate_triclinic_form(run.s);
+    evaluate_triclinic_form(run.s, trial_limits(run.s));
     ASSERT_EQ(run.s.ID, 1);
     const float V = run.s.RO(7, 1);
     const float R = run.s.VSK / (V * V);
@@ -250,7 +250,7 @@ TEST(TriclinicDominantZone, DensityScreen) {
       run.s.VOL2(j) = c.v2[j - 1] * R;
     }
     set_form(run.s, f);
-    evaluate_triclinic_form(run.s);
+    evaluate_triclinic_form(run.s, trial_limits(run.s));
     EXPECT_EQ(run.s.ID == 1, c.stored) << c.what;
     EXPECT_EQ(run.s.LIN(7) == 1, c.stored) << c.what;
   }
@@ -262,7 +262,7 @@ TEST(TriclinicDominantZone, TwoUnindexedLinesGiveTheMessage) {
   TrialRun run(std::vector<float>{0.008f, 0.02f, 0.027f, 0.029f, 0.030f, 0.032f, 0.046f, 0.08f}, 6);
   set_triclinic_limits(run.s);
   run.s.IQ = 0;
-  EXPECT_FALSE(complete_triclinic_zone(run.s, 0.02f, 0.008f, 0.001f));
+  EXPECT_FALSE(complete_triclinic_zone(run.s, trial_limits(run.s), 0.02f, 0.008f, 0.001f));
   EXPECT_EQ(lines_of(run.screen), std::vector<std::string>{"  INDEX RETURNED AS ZERO"});
   EXPECT_EQ(run.s.LIN(7), 0);
   EXPECT_EQ(run.s.ID, 0);
@@ -323,7 +323,8 @@ TEST(TriclinicDominantZone, CompletesTheZoneToItsCell) {
   for (const auto& c : kZoneCells) {
     TrialRun run(tri_pattern(c.f, 25), 6);
     set_triclinic_limits(run.s);
-    EXPECT_TRUE(complete_triclinic_zone(run.s, 0.02f, 0.008f, 0.001f)) << c.what;
+    EXPECT_TRUE(complete_triclinic_zone(run.s, trial_limits(run.s), 0.02f, 0.008f, 0.001f))
+        << c.what;
     EXPECT_TRUE(holds_cell(run.s, c.f)) << c.what;
   }
 }
@@ -336,8 +337,8 @@ TEST(TriclinicDominantZone, FindsTheCellOfADominantZonePattern) {
     TrialRun listed(sq, 6), quiet(sq, 6);
     for (TrialRun* run : {&listed, &quiet}) set_triclinic_limits(run->s);
     listed.s.IUTSK = 1;
-    SHORTY(listed.s);
-    SHORTY(quiet.s);
+    SHORTY(listed.s, trial_limits(listed.s));
+    SHORTY(quiet.s, trial_limits(quiet.s));
     const std::string opening = "  TRICLINIC DOMINANT ZONE TEST ";
     EXPECT_EQ(lines_of(listed.screen).front(), opening) << c.what;
     EXPECT_EQ(lines_of(listed.full), std::vector<std::string>{opening}) << c.what;
@@ -347,7 +348,7 @@ TEST(TriclinicDominantZone, FindsTheCellOfADominantZonePattern) {
     set_triclinic_limits(probe.s);
     probe.s.IQ = 0;
     set_form(probe.s, c.f);
-    evaluate_triclinic_form(probe.s);
+    evaluate_triclinic_form(probe.s, trial_limits(probe.s));
     ASSERT_EQ(probe.s.ID, 1);
     const float V = probe.s.RO(7, 1);
     bool found = false;
@@ -376,7 +377,7 @@ TEST(TriclinicDominantZone, ShortPatterns) {
     TrialRun run(tri_pattern(f, n), 6);
     set_triclinic_limits(run.s);
     run.s.T1(n + 2) = 0.031f;  // stale slots beyond the end marker
-    SHORTY(run.s);
+    SHORTY(run.s, trial_limits(run.s));
     const auto screen = lines_of(run.screen);
     ASSERT_FALSE(screen.empty()) << n;
     EXPECT_EQ(screen.front(), "  TRICLINIC DOMINANT ZONE TEST ") << n;
