@@ -70,7 +70,61 @@ struct COMMQQ {
   int MRA = 0;
   FVec<int, 30> KOTA;
   FMat<float, 7, 30> RO;
-  FVec<int, 25> LIN;  // phase flags, counters and channel identifiers
+  // LIN: phase flags, counters and channel identifiers, read and written as
+  // LIN(n) everywhere. Every index in use (no other is set or read; each
+  // problem's reading clears 4..7, 14..16 and sets 8, 9 and 21 afresh):
+  //
+  //  n | holds, and its values               | set by                  | read by
+  // ---+-------------------------------------+-------------------------+-----------------------
+  //  3 | verdict of a refinement: 1 go on    | TREOD                   | run_problem (the loop
+  //    | with the next stored solution, 2 a  | (refine/refinement_     | leaves the review and
+  //    | solution was accepted               | driver)                 | refinement steps on 2)
+  //  4 | cells found by the monoclinic (020) | PWINL 0; search_020 +1  | the closing summary
+  //    | search                              | (trials/monoclinic_     | (driver/problem_loop)
+  //    |                                     | trials)                 |
+  //  5 | cells found by the general          | PWINL 0; try_line_set   | the closing summary
+  //    | monoclinic test                     | +1 (monoclinic_trials)  |
+  //  6 | forms found by the monoclinic       | PWINL 0; TWODIM +1      | the closing summary
+  //    | dominant-zone search                | (monoclinic_dominant_   |
+  //    |                                     | zone)                   |
+  //  7 | cells found by both triclinic       | PWINL 0; SHORTY and the | the closing summary
+  //    | searches                            | line-combination search |
+  //    |                                     | +1                      |
+  //  8 | triclinic stage: 1 no triclinic     | PWINL TRIC + 1 (1 or    | TREOB (trial_driver),
+  //    | trials (TREOB dispatches on ISYM);  | 2); run_problem 1 -> 2  | triclinic_test, TREOC
+  //    | 2 triclinic trials, their first     | after the other trials  | (which end line),
+  //    | stage; 3 the line-combination       | of the two-volume mode; | run_problem (end of
+  //    | search under way                    | triclinic_test 2, 3     | problem, summary), the
+  //    |                                     |                         | log (TRIC = LIN(8)-1)
+  //  9 | SHORT: nonzero runs the monoclinic  | PWINL SHORT;            | monoclinic_test, the
+  //    | dominant-zone pass (once per pass   | monoclinic_test 0 after | log (SHORT)
+  //    | sequence)                           | TWODIM; run_problem 1   |
+  //    |                                     | for the second pass     |
+  // 10 | ISYM of the trial phase whose       | TREOC, at the first     | TREOC, which restores
+  //    | solutions are being refined (1..6)  | review after a phase    | ISYM from it
+  // 11 | unit number of the screen (6)       | the session (cli/), the | every screen line
+  //    |                                     | recheck's runs, tests   | (report/print.hpp),
+  //    |                                     |                         | PDIV, TREOD
+  // 12 | unit number of the condensed        | the session, the        | every condensed line
+  //    | listing (9)                         | recheck's runs, the     | (report/print.hpp),
+  //    |                                     | stand-alone reduction   | PDIV, TREOD, the
+  //    |                                     |                         | difference table
+  // 14 | formula-unit counts Z with density  | PWINL: 0, then Z of the | trial_limits
+  //    | bounds in VOL1/VOL2 (IZTAL), 0 = no | density bounds          | (trials/trial_common)
+  //    | density check, at most 100          |                         | as TrialLimits::IZTAL
+  // 15 | monoclinic pass counter, +1 at each | PWINL 0; run_problem 0  | monoclinic_test, TREOC
+  //    | monoclinic trial call: 1 the (020)  | for the second pass;    | (difference table and
+  //    | search, 2 the dominant zone, 3 and  | monoclinic_test         | end only from 3 on)
+  //    | on the general test                 |                         |
+  // 16 | 1: the line-combination search      | PWINL 0; triclinic_test | TREOC (on 1 the next
+  //    | stopped at a cell that indexed      | 0; the line-combination | trial call resumes
+  //    | every test line (refine it, then    | search 1 on that stop,  | the search)
+  //    | resume); 0 otherwise                | 0 when it is done       |
+  // 21 | next step of the triclinic stage:   | PWINL 1; triclinic_test | triclinic_test
+  //    | 1 dominant-zone search, 2 start the | 2, 3                    |
+  //    | line-combination search, 3 it is    |                         |
+  //    | under way                           |                         |
+  FVec<int, 25> LIN;
   float VTEST = 0.0f;
 
   // The current trial or candidate.
