@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/problem_results.hpp"
+#include "results/utf8_text.hpp"
 
 namespace korva {
 
@@ -34,7 +35,10 @@ std::string num(double v, int decimals = 2) {
 
 std::string fnum(float v, int decimals) { return num(static_cast<double>(v), decimals); }
 
-std::string escaped(const std::string& text) {
+// The text as XML character data: valid UTF-8 of characters XML allows,
+// with the markup characters escaped.
+std::string escaped(const std::string& bytes) {
+  const std::string text = xml_text(bytes);
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -51,7 +55,7 @@ std::string escaped(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;  // no line breaks in a label
     }
   }
   return out;

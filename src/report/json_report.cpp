@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "report/problem_results.hpp"
+#include "results/utf8_text.hpp"
 
 namespace korva {
 
@@ -283,6 +284,16 @@ json recheck_chosen_json(const RecheckRecord& r) {
   return j;
 }
 
+// Every string of the document as valid UTF-8 (titles, tags, file names and
+// messages may carry bytes of another encoding), so that it can be written.
+void make_text_valid(json& j) {
+  if (j.is_string()) {
+    j = utf8_text(j.get_ref<const std::string&>());
+  } else if (j.is_structured()) {
+    for (json& e : j) make_text_valid(e);
+  }
+}
+
 int rank_of(const ProblemResults& r, const RefinedCell* c) {
   for (std::size_t k = 0; k < r.cells.size(); ++k) {
     if (r.cells[k] == c) return static_cast<int>(k) + 1;
@@ -332,6 +343,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     problems.push_back(p);
   }
   doc["problems"] = problems;
+  make_text_valid(doc);
   return doc;
 }
 
