@@ -188,6 +188,23 @@ void density_bounds(RunState& s) {
   s.LIN(14) = Z;
 }
 
+// The error for fewer than four test lines, with what the user can do:
+// `cut` tells that lines beyond sin2(theta) = 0.327 ended the test lines,
+// `choice` what the values are (d and 1/d^2 values scale with WAVE).
+std::string too_few_test_lines(int IB, int N1, bool cut, int choice) {
+  const std::string m = "only " + std::to_string(IB) +
+                        " test lines with sin2(theta) <= 0.327; at least 4 are needed";
+  if (cut) {
+    if (choice != 0 && choice != 2 && choice != 3) {
+      return m + ": a shorter wavelength (WAVE, --wave) brings more lines of a d list below "
+                 "sin2(theta) = 0.327";
+    }
+    return m + ": a cell with so few lines at low angles must be indexed by other means";
+  }
+  if (N1 >= 4) return m + ": give USE=4 or more";
+  return m + ": a pattern of so few lines must be indexed by other means";
+}
+
 }  // namespace
 
 void PWINL(RunState& s) {
@@ -332,8 +349,10 @@ void PWINL(RunState& s) {
   }
   s.REV(12) = s.XL;
 
+  bool cut = false;  // a line beyond 0.327 ended the test lines
   for (int I = 1; I <= s.IB; ++I) {
     if (s.T1(I) - 0.327f > 0.0f) {
+      cut = true;
       to_listings(s, Line() << " NUMBER OF LINES WITH SQ LESS THAN 0.327 NOT EQUAL TO"
                             << korva::I(5, s.IB));
       s.IB = I - 1;
@@ -344,11 +363,10 @@ void PWINL(RunState& s) {
   }
   to_listings(s, Line() << " NUMBER OF TEST LINES=" << korva::I(5, s.IB) << " IQ REQUIRED="
                         << korva::I(5, s.IQ));
-  // The trials build cells from at least four test lines.
-  if (s.IB < 4) {
-    input_error(s, "only " + std::to_string(s.IB) +
-                      " test lines with sin2(theta) <= 0.327; at least 4 are needed");
-  }
+  // Guard: the trials build cells from at least four test lines; with fewer
+  // they would run on and report a cell the lines cannot determine, so the
+  // problem stops here with advice on what the user can do.
+  if (s.IB < 4) input_error(s, too_few_test_lines(s.IB, s.N1, cut, choice));
   s.ISQM = s.IC(s.IB) + 60;
   s.ISYM = s.IOMIT == 0 ? 1 : 3;
 }

@@ -264,8 +264,19 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
       {problem({".010", ".020", ".030", "1.0", ".060"}, "END*"), "problem.dat:5:",
        "observed line 4 gives sin2(theta) = 1, which is not below 1"},
       {problem({".1", ".2", ".3", ".4", "2."}, "CHOICE=1,END*"), "problem.dat:6:", "observed line 5"},
-      {problem({".010", ".020", ".400", ".500"}, "END*"), "problem.dat:7:", "test lines"},
-      {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:", "test lines"},
+      // Fewer than four test lines, with what the user can do about it.
+      {problem({".010", ".020", ".400", ".500"}, "END*"), "problem.dat:7:",
+       "only 2 test lines with sin2(theta) <= 0.327; at least 4 are needed: a cell with so few "
+       "lines at low angles must be indexed by other means"},
+      {problem({"5.", "3.", "2.", "1.2", "1.1"}, "CHOICE=4,END*"), "problem.dat:8:",
+       "only 3 test lines with sin2(theta) <= 0.327; at least 4 are needed: a shorter wavelength "
+       "(WAVE, --wave) brings more lines of a d list below sin2(theta) = 0.327"},
+      {problem({".1", ".2", ".3", ".6", "1."}, "CHOICE=1,END*"), "problem.dat:8:",
+       "a shorter wavelength"},
+      {problem({".010", ".020", ".030", ".040", ".050"}, "USE=3,END*"), "problem.dat:8:",
+       "at least 4 are needed: give USE=4 or more"},
+      {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:",
+       "at least 4 are needed: a pattern of so few lines must be indexed by other means"},
   };
   for (const Case& c : cases) {
     const std::string message = error_of(c.text);
