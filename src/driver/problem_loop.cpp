@@ -129,11 +129,12 @@ bool run_problem(RunState& s, std::stop_token stop) {
   return true;
 }
 
-void run_problems(RunState& s) {
+void run_problems(RunState& s, const ProblemEnd& problem_end) {
   do {
     ProblemWatch watch(s);  // the problem's input and refined cells, for a recheck
     run_problem(s);
     if (s.recheck == 1) recheck_problem(s, watch);
+    if (problem_end && s.refinement_log != nullptr) problem_end(*s.refinement_log);
   } while (s.LGO > 0);  // another problem follows in the same input file
   GET_USED_CPU_TIME(s.REV(16));
   const float TIME = s.REV(16) - s.REV(15);

@@ -8,6 +8,9 @@
 
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
+#include "refine/refinement_log.hpp"
+#include "report/problem_results.hpp"
+#include "results/final_answer.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -22,7 +25,10 @@ int run_session(Session& session, std::string* stop_message) {
   s.IOUT = UNIT_FULL;
   s.LIN(12) = UNIT_CONDENSED;
   s.LIN(11) = UNIT_SCREEN;
-  s.refinement_log = session.log;
+  // The answer lines need the cells and the recheck of each problem: a log
+  // of the session's own when the caller attached none.
+  RefinementLog own_log;
+  s.refinement_log = session.log != nullptr ? session.log : &own_log;
 
   s.io.attach_input(s.IIN, &session.input, session.input_name);
   s.io.attach_output(s.IOUT, &session.full);
@@ -31,7 +37,11 @@ int run_session(Session& session, std::string* stop_message) {
   s.io.attach_output(UNIT_ERRORS, &session.errors);
 
   try {
-    run_problems(s);
+    // After each problem's own screen lines, its answer on one line.
+    run_problems(s, [&](const RefinementLog& log) {
+      const std::vector<ProblemResults> results = results_by_problem(log);
+      if (!results.empty()) session.screen << answer_line(final_answer(results.back())) << '\n';
+    });
   } catch (const FatalStop& stop) {
     const std::string line = std::string(" **ERROR** ") + stop.what();
     session.full << line << '\n';

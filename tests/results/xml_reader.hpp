@@ -63,8 +63,11 @@ inline bool xml_char(std::uint32_t c) {
 inline bool decode(const std::string& s, std::vector<std::uint32_t>& out) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
-                                 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t n = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 0;
     if (n == 0 || i + n > s.size()) return false;
     std::uint32_t c = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
     for (std::size_t k = 1; k < n; ++k) {
@@ -126,7 +129,9 @@ class Reader {
   void fail(const std::string& why) {
     if (error_.empty()) error_ = why + " (at character " + std::to_string(p_) + ")";
   }
-  static bool space(std::uint32_t ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+  static bool space(std::uint32_t ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+  }
   void skip_space() {
     while (p_ < c_.size() && space(c_[p_])) ++p_;
   }
@@ -190,7 +195,8 @@ class Reader {
                               std::string::npos)
       return fail("bad character reference &" + r + ";");
     const unsigned long v = std::stoul(digits, nullptr, hex ? 16 : 10);
-    if (!xml_char(static_cast<std::uint32_t>(v))) return fail("reference to a character XML does not allow");
+    if (!xml_char(static_cast<std::uint32_t>(v)))
+      return fail("reference to a character XML does not allow");
     append_utf8(out, static_cast<std::uint32_t>(v));
   }
   void element(Element& e, int depth) {
@@ -230,7 +236,8 @@ class Reader {
       }
       if (p_ >= c_.size()) return fail("unclosed attribute " + key);
       ++p_;
-      if (!e.attributes.emplace(key, value).second) return fail("attribute " + key + " given twice");
+      if (!e.attributes.emplace(key, value).second)
+        return fail("attribute " + key + " given twice");
     }
     // Content up to the matching end tag.
     for (;;) {
