@@ -46,8 +46,8 @@ int run_session(Session& session, std::string* stop_message) {
     const std::string line = std::string(" **ERROR** ") + stop.what();
     session.full << line << '\n';
     session.condensed << line << '\n';
-    session.errors << "korva90: " << stop.what() << '\n';
-    if (stop_message != nullptr) *stop_message = stop.what();
+    session.errors << "korva90: " << stop.what() << stop.advice() << '\n';
+    if (stop_message != nullptr) *stop_message = stop.what() + stop.advice();
     return 1;
   }
   session.full.flush();

@@ -188,21 +188,23 @@ void density_bounds(RunState& s) {
   s.LIN(14) = Z;
 }
 
-// The error for fewer than four test lines, with what the user can do:
-// `cut` tells that lines beyond sin2(theta) = 0.327 ended the test lines,
-// `choice` what the values are (d and 1/d^2 values scale with WAVE).
-std::string too_few_test_lines(int IB, int N1, bool cut, int choice) {
-  const std::string m = "only " + std::to_string(IB) +
-                        " test lines with sin2(theta) <= 0.327; at least 4 are needed";
+// Fewer than four test lines: the error, with what the user can do as its
+// advice. `cut` tells that lines beyond sin2(theta) = 0.327 ended the test
+// lines, `choice` what the values are (d and 1/d^2 values scale with WAVE).
+[[noreturn]] void too_few_test_lines(const RunState& s, bool cut, int choice) {
+  std::string advice;
   if (cut) {
-    if (choice != 0 && choice != 2 && choice != 3) {
-      return m + ": a shorter wavelength (WAVE, --wave) brings more lines of a d list below "
-                 "sin2(theta) = 0.327";
-    }
-    return m + ": a cell with so few lines at low angles must be indexed by other means";
+    advice = choice != 0 && choice != 2 && choice != 3
+                 ? ": a shorter wavelength (WAVE, --wave) brings more lines of a d list below "
+                   "sin2(theta) = 0.327"
+                 : ": a cell with so few lines at low angles must be indexed by other means";
+  } else {
+    advice = s.N1 >= 4 ? ": give USE=4 or more"
+                       : ": a pattern of so few lines must be indexed by other means";
   }
-  if (N1 >= 4) return m + ": give USE=4 or more";
-  return m + ": a pattern of so few lines must be indexed by other means";
+  throw FatalStop(where(s) + ": only " + std::to_string(s.IB) +
+                      " test lines with sin2(theta) <= 0.327; at least 4 are needed",
+                  advice);
 }
 
 }  // namespace
@@ -366,7 +368,7 @@ void PWINL(RunState& s) {
   // Guard: the trials build cells from at least four test lines; with fewer
   // they would run on and report a cell the lines cannot determine, so the
   // problem stops here with advice on what the user can do.
-  if (s.IB < 4) input_error(s, too_few_test_lines(s.IB, s.N1, cut, choice));
+  if (s.IB < 4) too_few_test_lines(s, cut, choice);
   s.ISQM = s.IC(s.IB) + 60;
   s.ISYM = s.IOMIT == 0 ? 1 : 3;
 }

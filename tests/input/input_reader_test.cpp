@@ -6,6 +6,7 @@
 
 #include "input/input_error.hpp"
 #include "input_fixture.hpp"
+#include "../driver/whole_run.hpp"
 
 namespace korva {
 namespace {
@@ -228,7 +229,7 @@ std::string error_of(const std::string& text) {
   try {
     run.read();
   } catch (const FatalStop& e) {
-    return e.what();
+    return e.what() + e.advice();
   }
   return "";
 }
@@ -288,6 +289,20 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
 // A light compound under the default volume limit would need more than the
 // 100 formula-unit counts the density bounds hold: the run goes on with 100
 // and says so on both listings.
+// The advice on too few test lines goes to the error stream only: the
+// listings' error line keeps the message as it was.
+TEST(InputReader, AdviceOnTooFewTestLinesOnlyOnTheErrorStream) {
+  const whole_run::ProgramRun r =
+      whole_run::run_text(problem({".010", ".020", ".400", ".500"}, "END*"), "few");
+  EXPECT_EQ(r.rc, 1);
+  const std::string message = "only 2 test lines with sin2(theta) <= 0.327; at least 4 are needed";
+  EXPECT_NE(r.errors.find(message + ": a cell with so few lines"), std::string::npos) << r.errors;
+  for (const std::string* listing : {&r.full, &r.condensed}) {
+    EXPECT_NE(listing->find(message + "\n"), std::string::npos) << *listing;
+    EXPECT_EQ(listing->find("other means"), std::string::npos);
+  }
+}
+
 TEST(InputReader, FormulaUnitsAreCappedAtTheCapacityOfTheDensityBounds) {
   InputRun run(problem(kCubic, "DENS=2.33,MOLW=28.086,END*"));
   run.read();
