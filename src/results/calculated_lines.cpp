@@ -14,7 +14,8 @@ namespace {
 // root of q_max times the diagonal of the inverse of the form's matrix.
 // False when the form is not positive definite.
 bool index_reach(const RefinedCell& c, double q_max, int (&reach)[3]) {
-  const double a11 = c.A11, a22 = c.A22, a33 = c.A33;
+  const double a11 = static_cast<double>(c.A11), a22 = static_cast<double>(c.A22),
+               a33 = static_cast<double>(c.A33);
   double g[3][3] = {};
   switch (c.ISYM) {
     case 2:  // tetragonal: A11 (h^2 + k^2) + A22 l^2
