@@ -112,6 +112,15 @@ TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
   }
 }
 
+TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
+  write("y.csv", slurp(std::string(KORVA_EXAMPLES) + "/y2o3_peaks.csv"));
+  ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck"}), 0) << errors_.str();
+  const std::vector<std::string> screen = lines_of(screen_.str());
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 3].rfind(" RESULT: CUBIC A=10.5", 0), 0u);
+  EXPECT_EQ(screen[screen.size() - 2].rfind(" LISTINGS: ", 0), 0u);
+}
+
 // The screen line, the JSON's answer and the plot's verdict name one cell,
 // here the recheck's choice from run 2, not run 0's accepted cell.
 TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
