@@ -80,7 +80,11 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   int status = 0;
   if (!files.json.empty()) {
     JsonSource js{source.interface, source.input_file, source.peak_list, stop_message};
-    if (!write_text(files.json, json_report(log, js).dump(2) + "\n")) {
+    // The report's strings are valid UTF-8 already; replacing what is not
+    // keeps the writer from throwing should one slip through.
+    const std::string text =
+        json_report(log, js).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!write_text(files.json, text + "\n")) {
       errors << "korva90: writing the JSON file \"" << files.json << "\" failed\n";
       status = 1;
     }

@@ -9,9 +9,34 @@
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
 #include "recheck/recheck_hook.hpp"
+#include "refine/refinement_log.hpp"
+#include "results/final_answer.hpp"
+#include "results/problem_results.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
+
+namespace {
+
+// The recheck around each problem, then the problem's answer on one screen
+// line after its own screen lines.
+class AnswerHook : public ProblemHook {
+ public:
+  explicit AnswerHook(std::ostream& screen) : screen_(screen) {}
+  void before_problem(RunState& s) override { recheck_.before_problem(s); }
+  void after_problem(RunState& s) override {
+    recheck_.after_problem(s);
+    if (s.refinement_log == nullptr) return;
+    const std::vector<ProblemResults> results = results_by_problem(*s.refinement_log);
+    if (!results.empty()) screen_ << answer_line(final_answer(results.back())) << '\n';
+  }
+
+ private:
+  std::ostream& screen_;
+  RecheckHook recheck_;
+};
+
+}  // namespace
 
 int run_session(Session& session, std::string* stop_message) {
   auto state = std::make_unique<RunState>();
@@ -23,7 +48,10 @@ int run_session(Session& session, std::string* stop_message) {
   s.IOUT = UNIT_FULL;
   s.LIN(12) = UNIT_CONDENSED;
   s.LIN(11) = UNIT_SCREEN;
-  s.refinement_log = session.log;
+  // The answer lines need the cells and the recheck of each problem: a log
+  // of the session's own when the caller attached none.
+  RefinementLog own_log;
+  s.refinement_log = session.log != nullptr ? session.log : &own_log;
 
   s.io.attach_input(s.IIN, &session.input, session.input_name);
   s.io.attach_output(s.IOUT, &session.full);
@@ -31,15 +59,15 @@ int run_session(Session& session, std::string* stop_message) {
   s.io.attach_output(UNIT_SCREEN, &session.screen);
   s.io.attach_output(UNIT_ERRORS, &session.errors);
 
-  RecheckHook recheck;  // ends before the state it watches
+  AnswerHook answers(session.screen);  // ends before the state it watches
   try {
-    run_problems(s, &recheck);
+    run_problems(s, &answers);
   } catch (const FatalStop& stop) {
     const std::string line = std::string(" **ERROR** ") + stop.what();
     session.full << line << '\n';
     session.condensed << line << '\n';
-    session.errors << "korva90: " << stop.what() << '\n';
-    if (stop_message != nullptr) *stop_message = stop.what();
+    session.errors << "korva90: " << stop.what() << stop.advice() << '\n';
+    if (stop_message != nullptr) *stop_message = stop.what() + stop.advice();
     return 1;
   }
   session.full.flush();

@@ -6,12 +6,20 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace korva {
 
 class FatalStop : public std::runtime_error {
  public:
-  explicit FatalStop(const std::string& message) : std::runtime_error(message) {}
+  explicit FatalStop(const std::string& message, std::string advice = {})
+      : std::runtime_error(message), advice_(std::move(advice)) {}
+  // What the user can do about it (e.g. ": give USE=4 or more"), for the
+  // error stream after the message; the listings carry the message alone.
+  const std::string& advice() const { return advice_; }
+
+ private:
+  std::string advice_;
 };
 
 }  // namespace korva

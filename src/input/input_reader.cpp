@@ -188,6 +188,25 @@ void density_bounds(RunState& s) {
   s.LIN(14) = Z;
 }
 
+// Fewer than four test lines: the error, with what the user can do as its
+// advice. `cut` tells that lines beyond sin2(theta) = 0.327 ended the test
+// lines, `choice` what the values are (d and 1/d^2 values scale with WAVE).
+[[noreturn]] void too_few_test_lines(const RunState& s, bool cut, int choice) {
+  std::string advice;
+  if (cut) {
+    advice = choice != 0 && choice != 2 && choice != 3
+                 ? ": a shorter wavelength (WAVE, --wave) brings more lines of a d list below "
+                   "sin2(theta) = 0.327"
+                 : ": a cell with so few lines at low angles must be indexed by other means";
+  } else {
+    advice = s.N1 >= 4 ? ": give USE=4 or more"
+                       : ": a pattern of so few lines must be indexed by other means";
+  }
+  throw FatalStop(where(s) + ": only " + std::to_string(s.IB) +
+                      " test lines with sin2(theta) <= 0.327; at least 4 are needed",
+                  advice);
+}
+
 }  // namespace
 
 void PWINL(RunState& s) {
@@ -332,8 +351,10 @@ void PWINL(RunState& s) {
   }
   s.REV(12) = s.XL;
 
+  bool cut = false;  // a line beyond 0.327 ended the test lines
   for (int I = 1; I <= s.IB; ++I) {
     if (s.T1(I) - 0.327f > 0.0f) {
+      cut = true;
       to_listings(s, Line() << " NUMBER OF LINES WITH SQ LESS THAN 0.327 NOT EQUAL TO"
                             << korva::I(5, s.IB));
       s.IB = I - 1;
@@ -344,11 +365,10 @@ void PWINL(RunState& s) {
   }
   to_listings(s, Line() << " NUMBER OF TEST LINES=" << korva::I(5, s.IB) << " IQ REQUIRED="
                         << korva::I(5, s.IQ));
-  // The trials build cells from at least four test lines.
-  if (s.IB < 4) {
-    input_error(s, "only " + std::to_string(s.IB) +
-                      " test lines with sin2(theta) <= 0.327; at least 4 are needed");
-  }
+  // Guard: the trials build cells from at least four test lines; with fewer
+  // they would run on and report a cell the lines cannot determine, so the
+  // problem stops here with advice on what the user can do.
+  if (s.IB < 4) too_few_test_lines(s, cut, choice);
   s.ISQM = s.IC(s.IB) + 60;
   s.ISYM = s.IOMIT == 0 ? 1 : 3;
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "results/calculated_lines.hpp"
+#include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
+#include "results/utf8_text.hpp"
 
 namespace korva {
 
@@ -34,7 +37,10 @@ std::string num(double v, int decimals = 2) {
 
 std::string fnum(float v, int decimals) { return num(static_cast<double>(v), decimals); }
 
-std::string escaped(const std::string& text) {
+// The text as XML character data: valid UTF-8 of characters XML allows,
+// with the markup characters escaped.
+std::string escaped(const std::string& bytes) {
+  const std::string text = xml_text(bytes);
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -51,7 +57,7 @@ std::string escaped(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;  // no line breaks in a label
     }
   }
   return out;
@@ -68,9 +74,22 @@ double tick_step(double span, int count) {
   const double raw = span / count;
   const double p = std::pow(10.0, std::floor(std::log10(raw)));
   for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * p >= raw) return m * p;
+    if (m * p >= raw * (1.0 - 1e-9)) return m * p;
   }
   return 10.0 * p;
+}
+
+// Decimals that tell the ticks of a step apart: none for steps of 1 and
+// more, else as many as the step's first digit needs.
+int step_decimals(double step) {
+  const int e = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+  return e >= 0 ? 0 : -e;
+}
+
+// The label of tick k of a step; the zero tick reads "0" (never "-0.00").
+std::string tick_label(long k, double step) {
+  if (k == 0) return "0";
+  return num(static_cast<double>(k) * step, step_decimals(step));
 }
 
 struct Axis {
@@ -98,6 +117,54 @@ std::string merit_text(const RefinedCell& c) {
   return t;
 }
 
+// What the verdict line says before the cell: the answer as the screen line
+// and the JSON report give it.
+std::string verdict_text(const FinalAnswer& a) {
+  std::string t;
+  switch (a.source) {
+    case FinalAnswer::Source::Recheck:
+      t = "RECHECK'S CHOICE (from run " + std::to_string(a.run) + ")";
+      break;
+    case FinalAnswer::Source::Accepted:
+      t = "ACCEPTED CELL";
+      break;
+    case FinalAnswer::Source::None:
+      return "NO CELL ACCEPTED \u2014 best refined cell: ";
+  }
+  if (a.doubt == "low_merit") {
+    t += ", DOUBTFUL: M(20) below 30";
+  } else if (a.doubt == "line_unindexed") {
+    t += ", DOUBTFUL: line " + std::to_string(a.doubt_line) + " unindexed";
+  } else if (a.doubtful()) {
+    t += ", DOUBTFUL";
+  }
+  return t + ": ";
+}
+
+std::string hkl_text(int h, int k, int l) {
+  return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
+}
+
+// 2-theta (degrees) and d (A) of a sin^2 theta at the wavelength.
+double two_theta_of(double sin2) { return 2.0 * std::asin(std::sqrt(sin2)) * 57.29577951308232; }
+
+std::string position_text(double two_theta, double d) {
+  std::string t = "2\u03b8=" + num(two_theta, 3) + "\u00b0";
+  if (d > 0.0) t += ", d=" + num(d, 4) + " \u00c5";
+  return t;
+}
+
+// The wavelength of the problem, else the one the listed lines imply.
+double wavelength(const ProblemResults& r, const RefinedCell& c) {
+  if (r.problem != nullptr && r.problem->parameters_read && r.problem->parameters.WAVE > 0.0f)
+    return static_cast<double>(r.problem->parameters.WAVE);
+  for (const ListedLine& l : c.listing.rows) {
+    if (l.kind != ListedLine::Kind::Calculated && l.sst_obs > 0.0f)
+      return 2.0 * static_cast<double>(l.d_obs) * std::sqrt(static_cast<double>(l.sst_obs));
+  }
+  return 0.0;
+}
+
 void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& source, double top,
                    int number) {
   svg += "<g class=\"problem\" transform=\"translate(0," + num(top) + ")\">\n";
@@ -107,34 +174,54 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   if (number > 0) head += "  (problem " + std::to_string(number) + ")";
   svg += "<text class=\"title\" x=\"" + num(kLeft) +
          "\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" + escaped(head) + "</text>\n";
-  if (r.best == nullptr) {
+  const FinalAnswer answer = final_answer(r);
+  const RefinedCell* shown = answer.cell != nullptr ? answer.cell : r.best;
+  if (shown == nullptr) {
     svg += "<text class=\"verdict\" x=\"" + num(kLeft) + "\" y=\"50\" font-size=\"14\" fill=\"" +
-           kUnindexedColour + "\">NOT ACCEPTED: no cell was refined and listed</text>\n</g>\n";
+           kUnindexedColour + "\">NO CELL ACCEPTED: no cell was refined and listed</text>\n</g>\n";
     return;
   }
-  const RefinedCell& c = *r.best;
-  const bool accepted = r.accepted != nullptr;
+  const RefinedCell& c = *shown;
+  const bool good = answer.cell != nullptr && !answer.doubtful();
   svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) +
-         "\" y=\"46\" font-size=\"13\" fill=\"" + (accepted ? "#1a7f37" : kUnindexedColour) +
-         "\">" + (accepted ? "ACCEPTED CELL: " : "NOT ACCEPTED \u2014 best refined cell: ") +
-         escaped(cell_text(c)) + "</text>\n";
+         "\" y=\"46\" font-size=\"13\" fill=\"" + (good ? "#1a7f37" : kUnindexedColour) + "\">" +
+         escaped(verdict_text(answer) + cell_text(c)) + "</text>\n";
   svg += "<text class=\"merit\" x=\"" + num(kLeft) + "\" y=\"64\" font-size=\"13\">" +
          escaped(merit_text(c)) + "</text>\n";
 
+  // Every calculated line up to the last observed one (or the last listed
+  // calculated one, when that lies a little higher).
+  double sin2_max = 0.0;
+  float max_intensity = 0.0f;
+  for (const ListedLine& l : c.listing.rows) {
+    if (l.kind != ListedLine::Kind::Calculated) {
+      sin2_max = std::max(sin2_max, static_cast<double>(l.sst_obs));
+      const auto it = source.intensity.find(trimmed(l.tag));
+      if (it != source.intensity.end()) max_intensity = std::max(max_intensity, it->second);
+    }
+    if (l.kind != ListedLine::Kind::Unindexed)
+      sin2_max = std::max(sin2_max, static_cast<double>(l.sst_calc));
+  }
+  const std::vector<CalculatedLine> calculated = calculated_lines(c, sin2_max);
+  const double wave = wavelength(r, c);
+  const auto d_of = [&](double sin2) { return wave > 0.0 ? wave / (2.0 * std::sqrt(sin2)) : 0.0; };
+
   // The 2-theta range of every observed and calculated line, with a margin.
   double lo = 180.0, hi = 0.0;
-  float max_intensity = 0.0f;
   for (const ListedLine& l : c.listing.rows) {
     if (l.kind != ListedLine::Kind::Calculated) {
       lo = std::min(lo, static_cast<double>(l.tth_obs));
       hi = std::max(hi, static_cast<double>(l.tth_obs));
-      const auto it = source.intensity.find(trimmed(l.tag));
-      if (it != source.intensity.end()) max_intensity = std::max(max_intensity, it->second);
     }
     if (l.kind != ListedLine::Kind::Unindexed) {
       lo = std::min(lo, static_cast<double>(l.tth_calc));
       hi = std::max(hi, static_cast<double>(l.tth_calc));
     }
+  }
+  for (const CalculatedLine& k : calculated) {
+    const double t = two_theta_of(static_cast<double>(k.sin2));
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
   }
   if (!(hi > lo)) {
     lo = lo - 1.0;
@@ -154,14 +241,14 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
          "\" fill=\"none\" stroke=\"#999\"/>\n";
   svg += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(kStickBase) + "\" x2=\"" + num(right) +
          "\" y2=\"" + num(kStickBase) + "\" stroke=\"#999\"/>\n";
-  for (double v = std::ceil(ax.lo / step) * step; v <= ax.hi; v += step) {
-    const double x = ax.x(v);
+  for (long k = static_cast<long>(std::ceil(ax.lo / step - 1e-9));
+       static_cast<double>(k) * step <= ax.hi + step * 1e-9; ++k) {
+    const double x = ax.x(static_cast<double>(k) * step);
     for (double base : {kStickBase + kTickBand, kDeltaBottom}) {
       svg += "<line x1=\"" + num(x) + "\" y1=\"" + num(base) + "\" x2=\"" + num(x) + "\" y2=\"" +
              num(base + 5.0) + "\" stroke=\"#000\"/>\n";
       svg += "<text class=\"tick\" x=\"" + num(x) + "\" y=\"" + num(base + 18.0) +
-             "\" font-size=\"11\" text-anchor=\"middle\">" + num(v, step < 1.0 ? 1 : 0) +
-             "</text>\n";
+             "\" font-size=\"11\" text-anchor=\"middle\">" + tick_label(k, step) + "</text>\n";
     }
   }
   const std::string axis_label = "2\u03b8 (degrees)";
@@ -183,7 +270,7 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
     }
   }
 
-  // Observed sticks, calculated ticks.
+  // Observed sticks, each with its line, indices and position on hover.
   for (const ListedLine& l : c.listing.rows) {
     if (l.kind == ListedLine::Kind::Calculated) continue;
     double h = 1.0;
@@ -204,42 +291,60 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
              kUnindexedColour +
              "\" stroke-width=\"1\" stroke-dasharray=\"3 3\" opacity=\"0.7\"/>\n";
     }
-    svg +=
-        std::string("<line class=\"") + (indexed ? "observed" : "unindexed") + "\" x1=\"" + num(x) +
-        "\" y1=\"" + num(kStickBase) + "\" x2=\"" + num(x) + "\" y2=\"" + num(y) + "\" stroke=\"" +
-        (indexed ? kIndexedColour : kUnindexedColour) + "\" stroke-width=\"2\"><title>" +
-        escaped("line " + trimmed(l.tag) + ": 2\u03b8=" + fnum(l.tth_obs, 3)) + "</title></line>\n";
+    const std::string what = "line " + trimmed(l.tag) + ": " +
+                             (indexed ? hkl_text(l.H, l.K, l.L) : std::string("unindexed")) +
+                             ", " + position_text(static_cast<double>(l.tth_obs),
+                                                  static_cast<double>(l.d_obs));
+    svg += std::string("<line class=\"") + (indexed ? "observed" : "unindexed") + "\" x1=\"" +
+           num(x) + "\" y1=\"" + num(kStickBase) + "\" x2=\"" + num(x) + "\" y2=\"" + num(y) +
+           "\" stroke=\"" + (indexed ? kIndexedColour : kUnindexedColour) +
+           "\" stroke-width=\"2\"><title>" + escaped(what) + "</title></line>\n";
   }
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind == ListedLine::Kind::Unindexed) continue;
-    const double x = ax.x(static_cast<double>(l.tth_calc));
+  // A tick for every calculated line, those that index no observed line too.
+  for (const CalculatedLine& k : calculated) {
+    const double sin2 = static_cast<double>(k.sin2);
+    const double t = two_theta_of(sin2);
+    std::string what;
+    for (const auto& hkl : k.hkl) {
+      if (!what.empty()) what += " / ";
+      what += hkl_text(hkl[0], hkl[1], hkl[2]);
+    }
+    what += ": " + position_text(t, d_of(sin2));
+    for (const ListedLine& l : c.listing.rows) {
+      if (l.kind == ListedLine::Kind::Indexed && l.sst_calc == k.sin2) {
+        what += ", indexes line " + trimmed(l.tag);
+        break;
+      }
+    }
+    const double x = ax.x(t);
     svg += "<line class=\"calculated\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase + 4.0) +
            "\" x2=\"" + num(x) + "\" y2=\"" + num(kStickBase + kTickBand - 4.0) + "\" stroke=\"" +
-           kCalculatedColour + "\" stroke-width=\"1.5\"><title>" +
-           escaped(std::to_string(l.H) + " " + std::to_string(l.K) + " " + std::to_string(l.L) +
-                   ": 2\u03b8=" + fnum(l.tth_calc, 3)) +
+           kCalculatedColour + "\" stroke-width=\"1.5\"><title>" + escaped(what) +
            "</title></line>\n";
   }
 
-  // Differences of the indexed lines, on a symmetric scale.
+  // Differences of the indexed lines, on a symmetric scale whose step and
+  // decimals follow the largest difference.
   double dmax = 0.0;
   for (const ListedLine& l : c.listing.rows) {
     if (l.kind == ListedLine::Kind::Indexed)
       dmax = std::max(dmax, std::fabs(static_cast<double>(l.delta_2th)));
   }
-  if (!(dmax > 0.0)) dmax = 0.01;
+  if (!(dmax > 1e-6)) dmax = 1e-6;  // an exact fit: a scale of a millionth of a degree
   const double dstep = tick_step(2.0 * dmax, 4);
-  const double dlim = std::ceil(dmax / dstep) * dstep;
+  const long dticks = static_cast<long>(std::ceil(dmax / dstep - 1e-9));
+  const double dlim = static_cast<double>(dticks) * dstep;
   const auto dy = [&](double v) {
     return (kDeltaTop + kDeltaBottom) / 2.0 - v / dlim * (kDeltaBottom - kDeltaTop - 10.0) / 2.0;
   };
   svg += "<line class=\"zero\" x1=\"" + num(kLeft) + "\" y1=\"" + num(dy(0.0)) + "\" x2=\"" +
          num(right) + "\" y2=\"" + num(dy(0.0)) + "\" stroke=\"#999\" stroke-dasharray=\"4 3\"/>\n";
-  for (double v = -dlim; v <= dlim + dstep * 0.5; v += dstep) {
-    svg += "<text class=\"tick\" x=\"" + num(kLeft - 6.0) + "\" y=\"" + num(dy(v) + 4.0) +
-           "\" font-size=\"11\" text-anchor=\"end\">" + num(v, dstep < 0.01 ? 3 : 2) + "</text>\n";
+  for (long k = -dticks; k <= dticks; ++k) {
+    svg += "<text class=\"delta-tick\" x=\"" + num(kLeft - 6.0) + "\" y=\"" +
+           num(dy(static_cast<double>(k) * dstep) + 4.0) +
+           "\" font-size=\"11\" text-anchor=\"end\">" + tick_label(k, dstep) + "</text>\n";
   }
-  svg += "<text class=\"axis-label\" transform=\"translate(" + num(kLeft - 55.0) + "," +
+  svg += "<text class=\"axis-label\" transform=\"translate(" + num(kLeft - 66.0) + "," +
          num((kDeltaTop + kDeltaBottom) / 2.0) +
          ") rotate(-90)\" font-size=\"12\" text-anchor=\"middle\">\u03942\u03b8 obs\u2212calc "
          "(\u00b0)</text>\n";
@@ -248,8 +353,8 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
     svg += "<circle class=\"delta\" cx=\"" + num(ax.x(static_cast<double>(l.tth_obs))) +
            "\" cy=\"" + num(dy(static_cast<double>(l.delta_2th))) + "\" r=\"3\" fill=\"" +
            kIndexedColour + "\"><title>" +
-           escaped(std::to_string(l.H) + " " + std::to_string(l.K) + " " + std::to_string(l.L) +
-                   ": \u03942\u03b8=" + fnum(l.delta_2th, 4)) +
+           escaped("line " + trimmed(l.tag) + ": " + hkl_text(l.H, l.K, l.L) +
+                   ", \u03942\u03b8=" + fnum(l.delta_2th, 4) + "\u00b0") +
            "</title></circle>\n";
   }
 

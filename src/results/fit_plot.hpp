@@ -1,10 +1,12 @@
 #pragma once
 // A picture of the fit as an SVG document: per problem, the observed lines
 // as sticks against 2-theta (indexed ones in one colour, unindexed ones in
-// another), the calculated positions as ticks below them, and a second
-// panel with the 2-theta difference of every indexed line; the cell and its
-// figures of merit in the title. The cell is the accepted one, or else the
-// best one listed, labelled as not accepted.
+// another), a tick below them for every calculated line up to the last
+// observed one, each with its h k l, 2-theta and d on hover, and a second
+// panel with the 2-theta difference of every indexed line; the problem's
+// answer (as the screen line gives it) and its figures of merit in the
+// title. Without an answer the best cell listed is drawn, labelled as not
+// accepted.
 
 #include <map>
 #include <string>

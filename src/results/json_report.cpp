@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
+#include "results/utf8_text.hpp"
 
 namespace korva {
 
@@ -283,6 +285,40 @@ json recheck_chosen_json(const RecheckRecord& r) {
   return j;
 }
 
+// The problem's answer, as the screen line and the plot give it.
+json answer_json(const FinalAnswer& a) {
+  static constexpr const char* kSource[] = {"none", "accepted", "recheck"};
+  json j;
+  j["source"] = kSource[static_cast<int>(a.source)];
+  j["run"] = a.source == FinalAnswer::Source::Recheck ? json(a.run) : json(nullptr);
+  j["doubtful"] = a.doubtful();
+  j["doubt"] = a.doubt;
+  if (a.cell == nullptr) {
+    j["system"] = nullptr;
+    j["cell"] = nullptr;
+    j["M20"] = nullptr;
+    j["F_N"] = nullptr;
+  } else {
+    j["system"] = crystal_system_name(a.cell->ISYM);
+    j["cell"] = constants_json(a.cell->cell);
+    j["M20"] = a.cell->M20;
+    const MeritBlock* b = all_lines_block(*a.cell);
+    j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
+  }
+  j["screen"] = answer_line(a).substr(1);
+  return j;
+}
+
+// Every string of the document as valid UTF-8 (titles, tags, file names and
+// messages may carry bytes of another encoding), so that it can be written.
+void make_text_valid(json& j) {
+  if (j.is_string()) {
+    j = utf8_text(j.get_ref<const std::string&>());
+  } else if (j.is_structured()) {
+    for (json& e : j) make_text_valid(e);
+  }
+}
+
 int rank_of(const ProblemResults& r, const RefinedCell* c) {
   for (std::size_t k = 0; k < r.cells.size(); ++k) {
     if (r.cells[k] == c) return static_cast<int>(k) + 1;
@@ -329,9 +365,11 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     p["recheck"] = r.recheck != nullptr ? recheck_json(*r.recheck) : json(nullptr);
     p["recheck_chosen_cell"] =
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
+    p["answer"] = answer_json(final_answer(r));
     problems.push_back(p);
   }
   doc["problems"] = problems;
+  make_text_valid(doc);
   return doc;
 }
 

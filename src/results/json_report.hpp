@@ -3,7 +3,8 @@
 // title, the parameters in force, the outcome, the accepted (or best) cell
 // with its indexed-line table and figures, the reduction, and every cell
 // refined in the order refined; with RECHECK=1 the recheck's runs, its
-// candidates and the cell it chose.
+// candidates and the cell it chose; and the problem's answer as the screen
+// line gives it. Every string is valid UTF-8.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -269,9 +269,11 @@ void monoclinic_test(RunState& s, const TrialLimits& lim) {
   s.LIN(15) = s.LIN(15) + 1;  // pass counter
 
   if (s.LIN(15) == 1) {
-    // Pass 1. A new sequence of passes has no general line set under way: a
-    // set counter left by a test that an accepted cell cut short (in an
-    // earlier problem) would otherwise resume that test in mid-list.
+    // Pass 1. Guard: a new sequence of passes starts its general test at
+    // line set 1. A set counter left by a test that an accepted cell cut
+    // short (in an earlier problem of the same file) would otherwise resume
+    // that test in mid-list, so a chained problem would skip set 1 because
+    // of what the problem before it did.
     s.NU = 0;
     if (s.MONO != 0) {
       print_trial_heading(s, " ** MONOCLINIC TEST **************** MAX. VOLUME=");

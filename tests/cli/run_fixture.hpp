@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/program.hpp"
 
 namespace korva {
@@ -19,7 +21,8 @@ class ProgramRun : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("korva_run_" + std::string(info->test_suite_name()) + "_" + info->name());
+           ("korva_run_" + std::to_string(::getpid()) + "_" +
+            std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -6,6 +6,7 @@
 
 #include "input/input_error.hpp"
 #include "input_fixture.hpp"
+#include "../cli/whole_run.hpp"
 
 namespace korva {
 namespace {
@@ -228,7 +229,7 @@ std::string error_of(const std::string& text) {
   try {
     run.read();
   } catch (const FatalStop& e) {
-    return e.what();
+    return e.what() + e.advice();
   }
   return "";
 }
@@ -264,8 +265,19 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
       {problem({".010", ".020", ".030", "1.0", ".060"}, "END*"), "problem.dat:5:",
        "observed line 4 gives sin2(theta) = 1, which is not below 1"},
       {problem({".1", ".2", ".3", ".4", "2."}, "CHOICE=1,END*"), "problem.dat:6:", "observed line 5"},
-      {problem({".010", ".020", ".400", ".500"}, "END*"), "problem.dat:7:", "test lines"},
-      {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:", "test lines"},
+      // Fewer than four test lines, with what the user can do about it.
+      {problem({".010", ".020", ".400", ".500"}, "END*"), "problem.dat:7:",
+       "only 2 test lines with sin2(theta) <= 0.327; at least 4 are needed: a cell with so few "
+       "lines at low angles must be indexed by other means"},
+      {problem({"5.", "3.", "2.", "1.2", "1.1"}, "CHOICE=4,END*"), "problem.dat:8:",
+       "only 3 test lines with sin2(theta) <= 0.327; at least 4 are needed: a shorter wavelength "
+       "(WAVE, --wave) brings more lines of a d list below sin2(theta) = 0.327"},
+      {problem({".1", ".2", ".3", ".6", "1."}, "CHOICE=1,END*"), "problem.dat:8:",
+       "a shorter wavelength"},
+      {problem({".010", ".020", ".030", ".040", ".050"}, "USE=3,END*"), "problem.dat:8:",
+       "at least 4 are needed: give USE=4 or more"},
+      {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:",
+       "at least 4 are needed: a pattern of so few lines must be indexed by other means"},
   };
   for (const Case& c : cases) {
     const std::string message = error_of(c.text);
@@ -277,6 +289,20 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
 // A light compound under the default volume limit would need more than the
 // 100 formula-unit counts the density bounds hold: the run goes on with 100
 // and says so on both listings.
+// The advice on too few test lines goes to the error stream only: the
+// listings' error line keeps the message as it was.
+TEST(InputReader, AdviceOnTooFewTestLinesOnlyOnTheErrorStream) {
+  const whole_run::ProgramRun r =
+      whole_run::run_text(problem({".010", ".020", ".400", ".500"}, "END*"), "few");
+  EXPECT_EQ(r.rc, 1);
+  const std::string message = "only 2 test lines with sin2(theta) <= 0.327; at least 4 are needed";
+  EXPECT_NE(r.errors.find(message + ": a cell with so few lines"), std::string::npos) << r.errors;
+  for (const std::string* listing : {&r.full, &r.condensed}) {
+    EXPECT_NE(listing->find(message + "\n"), std::string::npos) << *listing;
+    EXPECT_EQ(listing->find("other means"), std::string::npos);
+  }
+}
+
 TEST(InputReader, FormulaUnitsAreCappedAtTheCapacityOfTheDensityBounds) {
   InputRun run(problem(kCubic, "DENS=2.33,MOLW=28.086,END*"));
   run.read();

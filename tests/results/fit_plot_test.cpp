@@ -2,108 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <regex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "../cli/run_fixture.hpp"
+#include "../results/xml_reader.hpp"
 
 namespace korva {
 namespace {
 
-// A small XML reader: checks that the document is well formed (one root,
-// balanced and properly nested elements, quoted attributes, entities in
-// text) and counts the elements by name and class.
-struct XmlCheck {
-  std::string error;
-  std::string root;
-  std::map<std::string, int> elements;  // "line.observed", "svg", "text", ...
-  std::vector<std::string> texts;
+// True when some element of the document has text containing `part`.
+bool has_text(const xml::Element& e, const std::string& part) {
+  if (e.text.find(part) != std::string::npos) return true;
+  for (const xml::Element& c : e.children) {
+    if (has_text(c, part)) return true;
+  }
+  return false;
+}
 
-  static bool name_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' ||
-           c == '.';
-  }
-  bool entities_ok(const std::string& t) {
-    for (std::size_t i = t.find('&'); i != std::string::npos; i = t.find('&', i + 1)) {
-      const auto semi = t.find(';', i);
-      if (semi == std::string::npos) return false;
-      const std::string e = t.substr(i + 1, semi - i - 1);
-      if (e != "amp" && e != "lt" && e != "gt" && e != "quot" && e != "apos" &&
-          e.rfind('#', 0) != 0)
-        return false;
-    }
-    return true;
-  }
-  void parse(const std::string& doc) {
-    std::vector<std::string> stack;
-    std::size_t i = 0;
-    if (doc.rfind("<?xml", 0) == 0) i = doc.find("?>") + 2;
-    std::string text;
-    while (i < doc.size()) {
-      if (doc[i] != '<') {
-        text += doc[i++];
-        continue;
-      }
-      if (!entities_ok(text) || text.find('>') != std::string::npos)
-        return fail("bad text: " + text);
-      if (!stack.empty() && text.find_first_not_of(" \n") != std::string::npos)
-        texts.push_back(text);
-      if (stack.empty() && text.find_first_not_of(" \n") != std::string::npos)
-        return fail("text outside the root");
-      text.clear();
-      const auto close = doc.find('>', i);
-      if (close == std::string::npos) return fail("unclosed tag");
-      std::string tag = doc.substr(i + 1, close - i - 1);
-      i = close + 1;
-      if (tag[0] == '/') {
-        if (stack.empty() || stack.back() != tag.substr(1))
-          return fail("mismatched </" + tag.substr(1) + ">");
-        stack.pop_back();
-        continue;
-      }
-      const bool empty = tag.back() == '/';
-      if (empty) tag.pop_back();
-      std::size_t p = 0;
-      while (p < tag.size() && name_char(tag[p])) ++p;
-      const std::string name = tag.substr(0, p);
-      if (name.empty()) return fail("element without a name");
-      std::string cls;
-      while (p < tag.size()) {
-        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\n')) ++p;
-        if (p >= tag.size()) break;
-        const std::size_t a = p;
-        while (p < tag.size() && name_char(tag[p])) ++p;
-        const std::string attr = tag.substr(a, p - a);
-        if (attr.empty() || p + 1 >= tag.size() || tag[p] != '=' || tag[p + 1] != '"')
-          return fail("bad attribute in <" + name + ">");
-        const auto end = tag.find('"', p + 2);
-        if (end == std::string::npos) return fail("unquoted attribute");
-        const std::string value = tag.substr(p + 2, end - p - 2);
-        if (!entities_ok(value) || value.find('<') != std::string::npos)
-          return fail("bad attribute value");
-        if (attr == "class") cls = value;
-        p = end + 1;
-      }
-      if (stack.empty()) {
-        if (!root.empty()) return fail("two root elements");
-        root = name;
-      }
-      ++elements[name];
-      if (!cls.empty()) ++elements[name + "." + cls];
-      if (!empty) stack.push_back(name);
-    }
-    if (!stack.empty()) return fail("unclosed <" + stack.back() + ">");
-  }
-  void fail(const std::string& why) { error = why; }
-  bool has_text(const std::string& part) const {
-    for (const std::string& t : texts) {
-      if (t.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-};
+std::size_t count(const xml::Document& d, const std::string& name, const std::string& cls) {
+  return d.root.find(name, cls).size();
+}
+
+// The hover text of an element.
+std::string title_of(const xml::Element* e) {
+  const xml::Element* t = e->child("title");
+  return t == nullptr ? std::string() : t->text;
+}
 
 class FitPlot : public ProgramRun {};
 
@@ -121,31 +52,44 @@ TEST_F(FitPlot, AcceptedCellWithIntensities) {
                  file("y.json"), "--plot", file("y.svg")}),
             0)
       << errors_.str();
-  XmlCheck x;
-  x.parse(slurp(file("y.svg")));
+  const xml::Document x = xml::parse(slurp(file("y.svg")));
   ASSERT_EQ(x.error, "");
-  EXPECT_EQ(x.root, "svg");
+  EXPECT_EQ(x.root.name, "svg");
   const nlohmann::json c =
       nlohmann::json::parse(slurp(file("y.json")))["problems"][0]["accepted_cell"];
   ASSERT_TRUE(c.is_object());
-  int indexed = 0, unindexed = 0, calculated = 0;
+  int indexed = 0, unindexed = 0;
   for (const auto& r : c["lines"]) {
     indexed += r["kind"] == "indexed";
     unindexed += r["kind"] == "unindexed";
-    calculated += r["kind"] != "unindexed";
   }
   EXPECT_GE(unindexed, 1);
-  EXPECT_EQ(x.elements["line.observed"], indexed);
-  EXPECT_EQ(x.elements["line.unindexed"], unindexed);
-  EXPECT_EQ(x.elements["line.calculated"], calculated);
-  EXPECT_EQ(x.elements["circle.delta"], indexed);
-  EXPECT_EQ(x.elements["rect.panel"], 2);
-  EXPECT_EQ(x.elements["g.problem"], 1);
-  EXPECT_TRUE(x.has_text("ACCEPTED CELL: cubic  a=10.5"));
-  EXPECT_TRUE(x.has_text("M(20)="));
-  EXPECT_TRUE(x.has_text("2\u03b8 (degrees)"));
-  EXPECT_TRUE(x.has_text("intensity (relative)"));
-  EXPECT_TRUE(x.has_text("\u03942\u03b8 obs\u2212calc (\u00b0)"));
+  EXPECT_EQ(count(x, "line", "observed"), static_cast<std::size_t>(indexed));
+  EXPECT_EQ(count(x, "line", "unindexed"), static_cast<std::size_t>(unindexed));
+  EXPECT_EQ(count(x, "circle", "delta"), static_cast<std::size_t>(indexed));
+  EXPECT_EQ(count(x, "rect", "panel"), 2u);
+  EXPECT_EQ(count(x, "g", "problem"), 1u);
+  // More calculated lines than indexed ones: (100), (110), (111) ... lie
+  // below the first observed line of this body-centred cell.
+  EXPECT_GT(count(x, "line", "calculated"), static_cast<std::size_t>(indexed));
+  const auto verdict = x.root.find("text", "verdict");
+  ASSERT_EQ(verdict.size(), 1u);
+  // The added line at 24 degrees is observed line 3: the recheck keeps the
+  // cell, and its doubt.
+  EXPECT_EQ(verdict[0]->text.rfind(
+                "RECHECK'S CHOICE (from run 0), DOUBTFUL: line 3 unindexed: cubic  a=10.5", 0),
+            0u)
+      << verdict[0]->text;
+  EXPECT_TRUE(has_text(x.root, "M(20)="));
+  EXPECT_TRUE(has_text(x.root, "2\u03b8 (degrees)"));
+  EXPECT_TRUE(has_text(x.root, "intensity (relative)"));
+  EXPECT_TRUE(has_text(x.root, "\u03942\u03b8 obs\u2212calc (\u00b0)"));
+  // The unindexed line at 24 degrees, on hover.
+  bool found = false;
+  for (const xml::Element* e : x.root.find("line", "unindexed")) {
+    found |= title_of(e).rfind("line 22: unindexed, 2\u03b8=24.000\u00b0, d=3.7", 0) == 0;
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(FitPlot, BestCellLabelledNotAcceptedAndOnePanelPairPerProblem) {
@@ -155,28 +99,110 @@ TEST_F(FitPlot, BestCellLabelledNotAcceptedAndOnePanelPairPerProblem) {
   write("y.dat", text);
   ASSERT_EQ(run({file("y.dat"), file("f.lis"), file("s.lis"), "--plot", file("p.svg")}), 0)
       << errors_.str();
-  XmlCheck x;
-  x.parse(slurp(file("p.svg")));
+  const xml::Document x = xml::parse(slurp(file("p.svg")));
   ASSERT_EQ(x.error, "");
-  EXPECT_TRUE(x.has_text("NOT ACCEPTED \u2014 best refined cell: "));
-  EXPECT_TRUE(x.has_text("observed lines (equal heights)"));
+  EXPECT_TRUE(has_text(x.root, "NO CELL ACCEPTED \u2014 best refined cell: "));
+  EXPECT_TRUE(has_text(x.root, "observed lines (equal heights)"));
 
   write("two.dat", slurp(std::string(KORVA_EXAMPLES) + "/two_problems.dat"));
   ASSERT_EQ(run({file("two.dat"), file("f.lis"), file("s.lis"), "--plot", file("two.svg")}), 0);
-  XmlCheck two;
-  two.parse(slurp(file("two.svg")));
+  const xml::Document two = xml::parse(slurp(file("two.svg")));
   ASSERT_EQ(two.error, "");
-  EXPECT_EQ(two.elements["g.problem"], 2);
+  EXPECT_EQ(count(two, "g", "problem"), 2u);
 
   // Titles are escaped.
   RefinementLog log;
   log.problems.push_back({"<A & B>", {}, true, false});
   const std::string svg = fit_plot_svg(log, {"in & out.dat", {}});
-  XmlCheck e;
-  e.parse(svg);
+  const xml::Document e = xml::parse(svg);
   EXPECT_EQ(e.error, "");
-  EXPECT_TRUE(e.has_text("in &amp; out.dat"));
-  EXPECT_TRUE(e.has_text("NOT ACCEPTED: no cell was refined and listed"));
+  EXPECT_TRUE(has_text(e.root, "in & out.dat"));
+  EXPECT_NE(svg.find("in &amp; out.dat"), std::string::npos);
+  EXPECT_TRUE(has_text(e.root, "NO CELL ACCEPTED: no cell was refined and listed"));
+}
+
+// A primitive cubic cell, a = 4 A, with its lines at h^2 + k^2 + l^2 = 1 ..
+// 22 given to four decimals except N = 5 and 13: a fit so good that the
+// differences are a few 1e-5 degrees.
+TEST_F(FitPlot, TicksAxisLabelsAndTitlesOfAVeryGoodFit) {
+  const double wave = 1.5405981, a = 4.0;
+  std::string text;
+  std::vector<int> positions;  // N = h^2 + k^2 + l^2 that some triple gives
+  for (int n = 1; n <= 22; ++n) {
+    bool sum = false;
+    for (int h = 0; h * h <= n; ++h)
+      for (int k = 0; k <= h; ++k)
+        for (int l = 0; l <= k; ++l) sum |= h * h + k * k + l * l == n;
+    if (!sum) continue;
+    positions.push_back(n);
+    if (n == 5 || n == 13) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f\n",
+                  2.0 * std::asin(wave * std::sqrt(n) / (2.0 * a)) * 180.0 / 3.14159265358979);
+    text += line;
+  }
+  write("p.xy", text);
+  ASSERT_EQ(run({"index", file("p.xy"), "--no-recheck", "--plot", file("p.svg")}), 0)
+      << errors_.str();
+  const xml::Document x = xml::parse(slurp(file("p.svg")));
+  ASSERT_EQ(x.error, "");
+
+  // A tick for every calculated line up to the last observed one, the two
+  // that index no line (N = 5, 13) included; each says its indices, 2-theta
+  // and d, and where it indexes an observed line, which one.
+  const auto ticks = x.root.find("line", "calculated");
+  ASSERT_EQ(ticks.size(), positions.size());
+  const std::regex tick_title(
+      "(-?\\d+ -?\\d+ -?\\d+)( / -?\\d+ -?\\d+ -?\\d+)*: 2\u03b8=\\d+\\.\\d{3}\u00b0, "
+      "d=\\d+\\.\\d{4} \u00c5(, indexes line \\d+)?");
+  int lone = 0;
+  for (const xml::Element* t : ticks) {
+    const std::string title = title_of(t);
+    EXPECT_TRUE(std::regex_match(title, tick_title)) << title;
+    lone += title.find("indexes line") == std::string::npos;
+  }
+  EXPECT_EQ(lone, 2);
+  EXPECT_EQ(title_of(ticks[4]).rfind("2 1 0: 2\u03b8=", 0), 0u) << title_of(ticks[4]);
+  EXPECT_EQ(title_of(ticks[7]).rfind("3 0 0 / 2 2 1: 2\u03b8=", 0), 0u) << title_of(ticks[7]);
+  EXPECT_NE(title_of(ticks[7]).find("d=1.3333 \u00c5"), std::string::npos);
+  const std::regex line_title("line \\d+: -?\\d+ -?\\d+ -?\\d+, 2\u03b8=\\d+\\.\\d{3}\u00b0, "
+                              "d=\\d+\\.\\d{4} \u00c5");
+  ASSERT_EQ(count(x, "line", "observed"), positions.size() - 2);
+  for (const xml::Element* l : x.root.find("line", "observed")) {
+    EXPECT_TRUE(std::regex_match(title_of(l), line_title)) << title_of(l);
+  }
+  EXPECT_EQ(title_of(x.root.find("line", "observed")[0]).rfind("line 1: 1 0 0, 2\u03b8=22.2", 0),
+            0u);
+
+  // Axis labels: distinct, evenly spaced, read back as the multiples of one
+  // step; the zero of the difference axis reads "0", never "-0.000".
+  const auto check_axis = [](const std::vector<const xml::Element*>& labels, const char* what) {
+    ASSERT_GE(labels.size(), 3u) << what;
+    std::set<std::string> seen;
+    std::vector<double> v;
+    for (const xml::Element* e : labels) {
+      EXPECT_TRUE(seen.insert(e->text).second) << what << ": " << e->text << " twice";
+      EXPECT_TRUE(e->text == "0" || e->text.rfind("-0", 0) != 0 ||
+                  e->text.find_first_not_of("-0.") != std::string::npos)
+          << what << ": " << e->text;
+      v.push_back(std::stod(e->text));
+    }
+    const double step = v[1] - v[0];
+    EXPECT_GT(step, 0.0) << what;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      EXPECT_NEAR(v[i] - v[i - 1], step, step * 1e-6) << what << " at " << labels[i]->text;
+    }
+  };
+  std::vector<const xml::Element*> two_theta;
+  for (const xml::Element* e : x.root.find("text", "tick")) {
+    if (two_theta.empty() || e->attribute("y") == two_theta.front()->attribute("y"))
+      two_theta.push_back(e);
+  }
+  check_axis(two_theta, "2-theta axis");
+  const auto delta = x.root.find("text", "delta-tick");
+  check_axis(delta, "difference axis");
+  EXPECT_EQ(delta[delta.size() / 2]->text, "0");
+  EXPECT_LT(std::stod(delta.back()->text), 0.001);  // the scale follows the differences
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The answer of one problem, as the screen line, the JSON report and the fit
+// plot all give it: the recheck's choice when a recheck chose a cell, else
+// the accepted cell, else none. It is doubtful where the recheck's doubt
+// test says so, whether or not the problem ran with RECHECK=1.
+
+#include <string>
+
+#include "refine/refinement_log.hpp"
+#include "results/problem_results.hpp"
+
+namespace korva {
+
+struct FinalAnswer {
+  enum class Source { None, Accepted, Recheck };
+  Source source = Source::None;
+  // The cell of the answer with its indexed-line table: the recheck's choice
+  // refined on the complete line list (as its section lists it), or the
+  // accepted cell; null for Source::None.
+  const RefinedCell* cell = nullptr;
+  int run = 0;  // Recheck: the run the chosen cell came from, 0 = the problem as given
+  std::string doubt = "none";  // as RecheckRecord::doubt; "nothing_accepted" for None
+  int doubt_M20 = 0;           // low_merit: the figure judged
+  int doubt_line = 0;          // line_unindexed: the first unindexed line among 1..10
+  bool doubtful() const { return doubt != "none"; }
+};
+
+FinalAnswer final_answer(const ProblemResults& r);
+
+// The all-lines block of the cell's figures (F(N)), null when it has none.
+const MeritBlock* all_lines_block(const RefinedCell& c);
+
+// The screen line of the answer, e.g.
+// " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000
+//  GAMMA=90.000 VOL=1190.87 M(20)=90 F(20)=82.4" (one line), or
+// " RESULT: NO CELL ACCEPTED".
+std::string answer_line(const FinalAnswer& a);
+
+}  // namespace korva

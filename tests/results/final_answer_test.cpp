@@ -1,0 +1,179 @@
+// The answer of each problem: its line on the screen (after the problem's
+// own screen lines, listings unchanged), the JSON report's "answer" and the
+// fit plot's verdict all give the same cell.
+
+#include "results/final_answer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../cli/run_fixture.hpp"
+#include "xml_reader.hpp"
+
+namespace korva {
+namespace {
+
+std::string sample(const std::string& id, const std::string& cards) {
+  std::ifstream in(std::string(KORVA_TEST_DATA) + "/" + id + ".dat");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  text.insert(text.rfind("END*"), cards + ", ");
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> answer_lines(const std::string& screen) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines_of(screen)) {
+    if (l.rfind(" RESULT: ", 0) == 0) out.push_back(l);
+  }
+  return out;
+}
+
+class AnswerLine : public ProgramRun {
+ protected:
+  // Runs the sample with the cards, with and without the answer's result
+  // files; returns the screen.
+  std::string run_sample(const std::string& id, const std::string& cards, bool files = false) {
+    write("in.dat", sample(id, cards));
+    std::vector<std::string> args = {file("in.dat"), file("f.lis"), file("s.lis")};
+    if (files) {
+      for (const char* a : {"--json", "a.json", "--plot", "a.svg"})
+        args.push_back(a[0] == '-' ? std::string(a) : file(a));
+    }
+    EXPECT_EQ(run(args), 0) << errors_.str();
+    return screen_.str();
+  }
+};
+
+TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
+  const struct {
+    const char* what;
+    const char* sample;
+    const char* cards;
+    const char* line;
+  } cases[] = {
+      // Checked against the condensed listing: A = 9.094791, volume 752.28,
+      // M(20) = 121, F 31 = 157.
+      {"solved", "dev_001", "MONO=130",
+       " RESULT: CUBIC A=9.09479 B=9.09479 C=9.09479 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
+       " VOL=752.28 M(20)=121 F(31)=156.8"},
+      // Listing: A = 10.670174, B = 5.853920, C = 7.633049, BETA = 109.017456,
+      // volume 450.76, M(20) = 12, F 20 = 14.
+      {"doubtful without RECHECK: M(20) = 12", "mcm_cdwo4", "MONO=130",
+       " RESULT: MONOCLINIC A=10.67017 B=5.85392 C=7.63305 ALPHA=90.000 BETA=109.017 GAMMA=90.000"
+       " VOL=450.76 M(20)=12 F(20)=13.8 DOUBTFUL: M(20) BELOW 30"},
+      {"doubtful, the recheck chose the cell of run 2", "mcm_cdwo4", "MONO=130, RECHECK=1",
+       " RESULT: MONOCLINIC A=5.07029 B=5.85744 C=5.03002 ALPHA=90.000 BETA=91.500 GAMMA=90.000"
+       " VOL=149.34 M(20)=57 F(20)=60.9 (RECHECK: FROM RUN 2)"},
+      {"doubtful, the recheck kept the accepted cell and its doubt", "mcm_y2o3", "RECHECK=1",
+       " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
+       " VOL=1190.87 M(20)=90 F(20)=82.4 DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
+      {"unsolved", "mcm_benactyzine_hcl", "MONO=130", " RESULT: NO CELL ACCEPTED"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> screen = lines_of(run_sample(c.sample, c.cards));
+    // One line, the last before the end banner: after the problem's own lines.
+    ASSERT_GE(screen.size(), 2u) << c.what;
+    EXPECT_EQ(screen[screen.size() - 2], c.line) << c.what;
+    EXPECT_EQ(screen.back(), "SUCCESSFUL END OF KORVA90") << c.what;
+    EXPECT_EQ(answer_lines(screen_.str()).size(), 1u) << c.what;
+  }
+}
+
+TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
+  write("two.dat", slurp(std::string(KORVA_EXAMPLES) + "/two_problems.dat"));
+  ASSERT_EQ(run({file("two.dat"), file("f.lis"), file("s.lis")}), 0);
+  const std::vector<std::string> screen = lines_of(screen_.str());
+  std::vector<std::size_t> starts, answers;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] == "  OPTIMIZED CODE - VERSION JANUARY 1990 ") starts.push_back(i);
+    if (screen[i].rfind(" RESULT: ", 0) == 0) answers.push_back(i);
+  }
+  ASSERT_EQ(starts.size(), 2u);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_LT(answers[0], starts[1]);
+  EXPECT_EQ(answers[1], screen.size() - 2);
+  EXPECT_EQ(screen[answers[0]].rfind(" RESULT: TETRAGONAL A=11.67161", 0), 0u);
+  EXPECT_EQ(screen[answers[1]].rfind(" RESULT: ORTHORHOMBIC A=7.45161", 0), 0u);
+  for (const char* name : {"f.lis", "s.lis"}) {
+    EXPECT_EQ(slurp(file(name)).find("RESULT:"), std::string::npos) << name;
+  }
+}
+
+TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
+  write("y.csv", slurp(std::string(KORVA_EXAMPLES) + "/y2o3_peaks.csv"));
+  ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck"}), 0) << errors_.str();
+  const std::vector<std::string> screen = lines_of(screen_.str());
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 3].rfind(" RESULT: CUBIC A=10.5", 0), 0u);
+  EXPECT_EQ(screen[screen.size() - 2].rfind(" LISTINGS: ", 0), 0u);
+}
+
+// The screen line, the JSON's answer and the plot's verdict name one cell,
+// here the recheck's choice from run 2, not run 0's accepted cell.
+TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
+  const std::string screen = run_sample("mcm_cdwo4", "MONO=130, RECHECK=1", true);
+  const std::vector<std::string> lines = answer_lines(screen);
+  ASSERT_EQ(lines.size(), 1u);
+  const nlohmann::json p = nlohmann::json::parse(slurp(file("a.json")))["problems"][0];
+  const nlohmann::json& a = p["answer"];
+  EXPECT_EQ(a["source"], "recheck");
+  EXPECT_EQ(a["run"], 2);
+  EXPECT_EQ(a["doubtful"], false);
+  EXPECT_EQ(a["screen"], lines[0].substr(1));
+  EXPECT_EQ(a["cell"], p["recheck_chosen_cell"]["cell"]);
+  EXPECT_NE(a["cell"], p["accepted_cell"]["cell"]);
+  EXPECT_EQ(a["M20"], p["recheck_chosen_cell"]["M20"]);
+
+  const xml::Document svg = xml::parse(slurp(file("a.svg")));
+  ASSERT_EQ(svg.error, "");
+  const auto verdict = svg.root.find("text", "verdict");
+  ASSERT_EQ(verdict.size(), 1u);
+  EXPECT_EQ(verdict[0]->text.rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
+                                   " c=5.0300",
+                                   0),
+            0u)
+      << verdict[0]->text;
+  // The drawn lines are the chosen cell's table on the complete line list.
+  int indexed = 0;
+  for (const auto& row : p["recheck_chosen_cell"]["lines"]) indexed += row["kind"] == "indexed";
+  EXPECT_EQ(svg.root.find("line", "observed").size(), static_cast<std::size_t>(indexed));
+}
+
+// Without RECHECK the doubt of the accepted cell is the one the recheck
+// finds for run 0, on the same samples.
+TEST_F(AnswerLine, DoubtWithoutRecheckIsTheRechecksDoubt) {
+  const struct {
+    const char* sample;
+    const char* cards;
+    const char* doubt;
+  } cases[] = {
+      {"dev_001", "MONO=130", "none"},
+      {"mcm_cdwo4", "MONO=130", "low_merit"},
+      {"mcm_y2o3", "MERIT=5", "line_unindexed"},
+  };
+  for (const auto& c : cases) {
+    run_sample(c.sample, c.cards, true);
+    const nlohmann::json plain = nlohmann::json::parse(slurp(file("a.json")))["problems"][0];
+    run_sample(c.sample, std::string(c.cards) + ", RECHECK=1", true);
+    const nlohmann::json keyed = nlohmann::json::parse(slurp(file("a.json")))["problems"][0];
+    EXPECT_EQ(plain["answer"]["doubt"], c.doubt) << c.sample;
+    EXPECT_EQ(keyed["recheck"]["doubt"], c.doubt) << c.sample;
+    EXPECT_EQ(plain["answer"]["source"], "accepted") << c.sample;
+  }
+}
+
+}  // namespace
+}  // namespace korva
