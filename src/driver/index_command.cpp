@@ -85,6 +85,11 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     return failure(errors, e.what());
   }
   peak_file.close();
+  try {
+    index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
+  } catch (const UsageError& e) {
+    return failure(errors, std::string("index: ") + e.what());
+  }
 
   // Output names, none of them an input or another output.
   const std::string stem = o.stem.empty() ? stem_of(o.peaks) : o.stem;
