@@ -27,10 +27,13 @@ bool parse_number(const char* text, double& value) {
   return end != text && *end == '\0' && (errno == 0 || errno == ERANGE) && !std::isnan(value);
 }
 
-// Edges the reduction's single-precision metric holds with room to spare:
-// squared lengths, their products and the volume stay finite and normal.
+// Edges the reduction's single-precision metric holds with room to spare
+// (squared lengths, their products and the volume stay finite and normal)
+// and its report prints: edges below 1000 A in the input, reduced and
+// conventional cells (the last up to some 2.5 times the reduced edges), and
+// volumes below 10^7 A3.
 constexpr double kShortestEdge = 0.001;
-constexpr double kLongestEdge = 100000.0;
+constexpr double kLongestEdge = 200.0;
 
 // Guard: rounding gives a cell without volume in exact arithmetic (gamma
 // near 0 with alpha and beta apart, say) a tiny positive one in single
@@ -61,7 +64,7 @@ int reduce_command(int count, const char* const* values, std::ostream& out, std:
       return 1;
     }
     if (i < 3 && !(given[i] >= kShortestEdge && given[i] <= kLongestEdge)) {
-      errors << "korva90: --reduce: edge " << kNames[i] << " must lie between 0.001 and 100000 A, got "
+      errors << "korva90: --reduce: edge " << kNames[i] << " must lie between 0.001 and 200 A, got "
              << values[i] << '\n';
       return 1;
     }
