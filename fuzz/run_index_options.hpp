@@ -59,8 +59,12 @@ inline std::string index_options_problem(const std::string& bytes) {
   if (status != 0 && status != 1) return "status " + std::to_string(status);
   if (!unchanged) return "the peak list changed";
   const std::string e = errors.str();
-  if (e.find("peaks.xy (as input file):") != std::string::npos)
-    return "an error names the generated input";
+  // The generated input's name, unless an argument itself holds the words
+  // (the fuzzer learns them from this very check) and an error echoes it.
+  const std::string generated = "(as input file):";
+  bool echoed = false;
+  for (const std::string& a : args) echoed = echoed || a.find("(as input file)") != std::string::npos;
+  if (!echoed && e.find(generated) != std::string::npos) return "an error names the generated input";
   if (status == 1) {
     if (e.empty() || e.back() != '\n') return "no error line";
     const std::size_t start = e.rfind('\n', e.size() - 2);

@@ -26,11 +26,6 @@ struct Anode {
 constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.93604"},
                              {"Cr", "2.28970"},   {"Mo", "0.70930"}, {"Ag", "0.55941"}};
 
-bool parse_int(const std::string& text, int& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool parse_real(const std::string& text, float& value) {
   const char* first = text.data();
   if (!text.empty() && *first == '+') ++first;
@@ -157,6 +152,29 @@ CLI::Validator value_check(const std::string& option, const CLI::Validator& libr
       "");
 }
 
+// A whole number (an optional sign, digits), as the card takes it.
+bool whole_text(const std::string& text, int& value) {
+  const char* first = text.data();
+  if (!text.empty() && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// The forms the library's ranges read and the card does not (1e2, 0x10,
+// blanks) are refused by these.
+const CLI::Validator kWhole(
+    [](std::string& value) -> std::string {
+      int n = 0;
+      return whole_text(value, n) ? "" : "not a whole number";
+    },
+    "");
+const CLI::Validator kFixed(
+    [](std::string& value) -> std::string {
+      float v = 0.0f;
+      return parse_real(value, v) ? "" : "not a number";
+    },
+    "");
+
 // Any text but an empty one.
 const CLI::Validator kNamed(
     [](std::string& value) -> std::string { return value.empty() ? "empty" : ""; }, "");
@@ -179,7 +197,7 @@ std::string bound(float v) {
 
 CLI::Validator real_in(int keyword) {
   const RealRange r = real_range(keyword);
-  return CLI::Range(r.lowest, r.highest);
+  return CLI::Range(r.lowest, r.highest) & kFixed;
 }
 
 std::string between(int keyword, const char* unit) {
@@ -217,14 +235,14 @@ void define_options(CLI::App& app, Given& g) {
         value_check(name, library, expected));
   };
   value("--column", g.column, "N", "column holding the line positions (default 1)",
-        CLI::Range(1, std::numeric_limits<int>::max()), "expected a column number from 1");
+        CLI::Range(1, std::numeric_limits<int>::max()) & kWhole, "expected a column number from 1");
   value("--unit", g.unit, "U", "what the column holds: 2theta (default), theta, d, q or sin2",
         kUnitName, "unknown unit (use 2theta, theta, d, q or sin2)");
   value("--intensity", g.intensity, "N",
         "column of intensities for the plot (0: none; default: a column\n"
         "the header calls I, Int, Intensity, Counts, Height ..., or column\n"
         "2 of a two-column list)",
-        CLI::NonNegativeNumber, "expected a column number (0: none)");
+        CLI::Range(0, std::numeric_limits<int>::max()) & kWhole, "expected a column number (0: none)");
   CLI::Option* wave =
       value("--wave", g.wave, "W", "wavelength in A (default 1.5405981, Cu K-alpha-1)",
             real_in(KW_WAVE), "expected a wavelength " + between(KW_WAVE, "A"));
@@ -242,12 +260,12 @@ void define_options(CLI::App& app, Given& g) {
   value("--cem", g.cem, "C", "largest cell edge, A (CEM)", real_in(KW_CEM),
         "expected a cell edge " + between(KW_CEM, "A"));
   value("--merit", g.merit, "M", "M(20) required to accept a cell (MERIT)",
-        CLI::Range(0, std::numeric_limits<int>::max()), "expected a whole number from 0");
+        CLI::Range(0, std::numeric_limits<int>::max()) & kWhole, "expected a whole number from 0");
   app.add_flag("--no-recheck", g.no_recheck,
                "no recheck of a doubtful result (on by default: RECHECK=1)")
       ->disable_flag_override();
   value("--jobs", g.jobs, "N", "threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)",
-        CLI::Range(jobs.lowest, jobs.highest),
+        CLI::Range(jobs.lowest, jobs.highest) & kWhole,
         "expected a number of threads from " + std::to_string(jobs.lowest) + " to " +
             std::to_string(jobs.highest) + " (0: the machine's)");
 
@@ -304,11 +322,10 @@ std::string library_refusal(const CLI::ParseError& e, const CLI::App& app, const
   return std::string(e.what()) + " (see korva90 index --help)";
 }
 
-// The value text as a whole number, or as a real written with a point and
-// no exponent, as a card holds it.
+// The value text of a checked whole-number option.
 int whole(const std::string& text) {
   int n = 0;
-  parse_int(text, n);
+  whole_text(text, n);
   return n;
 }
 
