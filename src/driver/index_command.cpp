@@ -101,6 +101,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     return failure(errors, e.what());
   }
   peak_file.close();
+  // The card checks that need the number of lines (SELECT).
   try {
     index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
   } catch (const UsageError& e) {
