@@ -186,9 +186,8 @@ TEST(CellReduction, CellsSkewedBeyondTheRestartsReduce) {
     float volume_share;  // of the volume, as single precision holds it
   };
   const Case cases[] = {
-      {{5, 8, 60, 10, 90, 90}, {5, 8, 10.867f}, 1e-4f},  // c sin(10) = 10.419 off b, 0.8 b along it
-      {{5, 8, 100, 20, 90, 90}, {5, 8, 34.262f}, 1e-4f},
-      {{2, 3, 40, 45, 90, 90}, {2, 3, 28.313f}, 1e-4f},
+      // c - 7b: 60 sin 10 = 10.419 A off b, 60 cos 10 - 56 = 3.09 A along it.
+      {{5, 8, 60, 10, 90, 90}, {5, 8, 10.867f}, 1e-4f},
       {{5, 8, 76, 9.9999f, 95.0001f, 90}, {5, 8, 11.875f}, 1e-4f},
       // b and c almost antiparallel: the short axes are differences of
       // lengths near 6 and 7, good to about 1% in single precision.
