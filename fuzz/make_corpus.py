@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz target to fuzz/corpus/.
+"""Writes the seed corpus of the program fuzz target to fuzz/corpus/program/.
 
 The corpus holds the fuzzing reproducers (tests/data/fuzz/) and small inputs
 made from the sample inputs of tests/data and examples/: shortened patterns,
@@ -180,7 +180,7 @@ def main():
     ap.add_argument("--seed", type=int, default=8)
     args = ap.parse_args()
     rng = random.Random(args.seed)
-    out = os.path.join(ROOT, "fuzz", "corpus")
+    out = os.path.join(ROOT, "fuzz", "corpus", "program")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     for name in sorted(os.listdir(os.path.join(ROOT, "tests", "data", "fuzz"))):

@@ -32,6 +32,18 @@ std::string stem_of(const std::string& peaks) {
   return p.string();
 }
 
+// The listings' stem: -o STEM, or the peak list without its extension. A
+// stem that names a folder ("out/", ".", "..") puts the listings of the
+// peak list's own stem into that folder, never hidden files ".lis".
+std::string listing_stem(const std::string& stem, const std::string& peaks) {
+  if (stem.empty()) return stem_of(peaks);
+  const std::filesystem::path p(stem);
+  const std::string last = p.filename().string();
+  if (last.empty() || last == "." || last == "..")
+    return (p / std::filesystem::path(stem_of(peaks)).filename()).lexically_normal().string();
+  return stem;
+}
+
 // The tag of a line: its line number in the peak file, right-aligned.
 std::string tag_of(int line) {
   if (line > 9999) return "    ";
@@ -39,12 +51,16 @@ std::string tag_of(int line) {
   return std::string(4 - t.size(), ' ') + t;
 }
 
-// Writes text to a file that must not be one of the inputs.
-bool write_file(const std::string& name, const std::string& text) {
+// Writes text to a file that must not be one of the inputs; returns the
+// reason of a failure, or "".
+std::string write_file(const std::string& name, const std::string& text) {
+  if (std::filesystem::is_directory(name)) return "it is a directory";
+  errno = 0;
   std::ofstream out(name, std::ios::out | std::ios::trunc);
+  if (!out.is_open()) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
   out << text;
   out.flush();
-  return static_cast<bool>(out);
+  return out ? std::string() : std::string("writing it failed");
 }
 
 }  // namespace
@@ -85,9 +101,15 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     return failure(errors, e.what());
   }
   peak_file.close();
+  // The card checks that need the number of lines (SELECT).
+  try {
+    index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
+  } catch (const UsageError& e) {
+    return failure(errors, std::string("index: ") + e.what());
+  }
 
   // Output names, none of them an input or another output.
-  const std::string stem = o.stem.empty() ? stem_of(o.peaks) : o.stem;
+  const std::string stem = listing_stem(o.stem, o.peaks);
   const std::string full_name = stem + ".lis";
   const std::string short_name = stem + ".short";
   const struct {
@@ -138,8 +160,10 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
            << " left out\n";
   }
 
-  if (!o.write_input.empty() && !write_file(o.write_input, input_text)) {
-    return failure(errors, "cannot write the input file \"" + o.write_input + "\"");
+  if (!o.write_input.empty()) {
+    const std::string why = write_file(o.write_input, input_text);
+    if (!why.empty())
+      return failure(errors, "cannot write the input file \"" + o.write_input + "\": " + why);
   }
 
   errno = 0;

@@ -1,9 +1,14 @@
 #include "cli/index_options.hpp"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
+#include "cli/card_item_check.hpp"
 #include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
 
@@ -20,44 +25,6 @@ struct Anode {
 // classic input without WAVE does.
 constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.93604"},
                              {"Cr", "2.28970"},   {"Mo", "0.70930"}, {"Ag", "0.55941"}};
-
-const char* const kHelp =
-    "usage: korva90 index PEAKS [options]\n"
-    "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
-    "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
-    "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
-    "extension).\n"
-    "\n"
-    "  --column N          column holding the line positions (default 1)\n"
-    "  --unit U            what the column holds: 2theta (default), theta, d, q or sin2\n"
-    "  --intensity N       column of intensities for the plot (0: none; default: a column\n"
-    "                      the header calls I, Int, Intensity, Counts, Height ..., or column\n"
-    "                      2 of a two-column list)\n"
-    "  --wave W            wavelength in A (default 1.5405981, Cu K-alpha-1)\n"
-    "  --anode X           K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag\n"
-    "  --card \"K=V, ...\"   any keywords of the classic keyword card (e.g. \"NIX=2, D1=0.0003\")\n"
-    "  --vol V             largest cell volume, A^3 (VOL)\n"
-    "  --cem C             largest cell edge, A (CEM)\n"
-    "  --merit M           M(20) required to accept a cell (MERIT)\n"
-    "  --no-recheck        no recheck of a doubtful result (on by default: RECHECK=1)\n"
-    "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)\n"
-    "Search depth (one of):\n"
-    "  (default)           cubic down to monoclinic (MONO=130)\n"
-    "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
-    "  --thorough          every system at half, then full VOL; triclinic if none accepted "
-    "(VOL<0)\n"
-    "  --tric              straight to the triclinic trials (TRIC=1)\n"
-    "Output:\n"
-    "  -o STEM             write the listings to STEM.lis and STEM.short\n"
-    "  --write-input FILE  also write the classic input file of this run\n"
-    "  --json FILE         write the results as JSON\n"
-    "  --plot FILE.svg     draw the fit (observed and calculated lines, differences)\n"
-    "  --help              show this text\n";
-
-bool parse_int(const std::string& text, int& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 bool parse_real(const std::string& text, float& value) {
   const char* first = text.data();
@@ -115,15 +82,9 @@ IntegerRange jobs_range() {
   return {KW_JOBS, 0, 0};
 }
 
-struct Item {
-  std::string key;
-  std::string value;
-  std::string origin;
-};
+using Item = CardItem;
 
 }  // namespace
-
-const char* index_help() { return kHelp; }
 
 int choice_of_unit(PeakUnit unit) {
   switch (unit) {
@@ -140,118 +101,316 @@ int choice_of_unit(PeakUnit unit) {
   return 3;
 }
 
-IndexOptions parse_index_options(int argc, const char* const* argv) {
-  IndexOptions o;
-  bool depth_given = false;
-  std::string depth_option;
-  std::string wave_option;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--column" || a == "--intensity") {
-      const std::string v = value();
+namespace {
+
+// The help layout: "usage" and the description, then each group of options
+// with the value's name after the option and the text in a column.
+class HelpFormat : public CLI::Formatter {
+ public:
+  HelpFormat() { column_width(22); }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    return opt->get_type_name().empty() ? std::string() : " " + opt->get_type_name();
+  }
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    std::string out = "usage: korva90 index PEAKS [options]\n" + app->get_description() + "\n";
+    for (const std::string& group : app->get_groups()) {
+      const auto opts = app->get_options(
+          [&](const CLI::Option* o) { return o->get_group() == group && o->nonpositional(); });
+      if (opts.empty()) continue;
+      out += group == kOptions ? "\n" : group + ":\n";
+      for (const CLI::Option* o : opts) out += make_option(o, false);
+    }
+    return out;
+  }
+  static constexpr const char* kOptions = "Options";
+};
+
+// What the options read before they become IndexOptions: every value text
+// as given, each checked when it is read.
+struct Given {
+  std::vector<std::string> peaks;
+  std::string column, intensity, unit, wave, anode, vol, cem, merit, jobs;
+  std::vector<std::string> cards;
+  std::string stem, write_input, json, plot;
+  bool no_mono = false, thorough = false, tric = false, no_recheck = false;
+};
+
+// A value check: the library's validator (a range, a set) decides; the
+// message names the option, the value and what it expects. A second value
+// of the same option is refused too.
+CLI::Validator value_check(const std::string& option, const CLI::Validator& library,
+                           const std::string& expected) {
+  auto seen = std::make_shared<bool>(false);
+  return CLI::Validator(
+      [option, library, expected, seen](std::string& value) -> std::string {
+        if (*seen) throw UsageError(option + " is given twice");
+        *seen = true;
+        std::string copy = value;
+        if (!library(copy).empty()) throw UsageError(option + " \"" + value + "\": " + expected);
+        return {};
+      },
+      "");
+}
+
+// A whole number (an optional sign, digits), as the card takes it.
+bool whole_text(const std::string& text, int& value) {
+  const char* first = text.data();
+  if (!text.empty() && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// The forms the library's ranges read and the card does not (1e2, 0x10,
+// blanks) are refused by these.
+const CLI::Validator kWhole(
+    [](std::string& value) -> std::string {
       int n = 0;
-      const bool ok = parse_int(v, n) && (a == "--column" ? n >= 1 : n >= 0);
-      if (!ok) {
-        throw UsageError(a + " \"" + v + "\": expected a column number" +
-                         (a == "--column" ? " from 1" : " (0: none)"));
-      }
-      (a == "--column" ? o.list.column : o.list.intensity_column) = n;
-    } else if (a == "--unit") {
-      const std::string v = value();
-      const auto u = peak_unit_from_name(v);
-      if (!u)
-        throw UsageError("--unit \"" + v + "\": unknown unit (use 2theta, theta, d, q or sin2)");
-      o.list.unit = *u;
-    } else if (a == "--wave" || a == "--anode") {
-      if (!wave_option.empty())
-        throw UsageError(a + ": the wavelength is already given by " + wave_option);
-      wave_option = a;
-      const std::string v = value();
-      if (a == "--wave") {
-        float w = 0.0f;
-        if (!parse_real(v, w) || !(w > 0.0f))
-          throw UsageError("--wave \"" + v + "\": expected a positive wavelength in A");
-        o.wave = w;
-        o.wave_text = card_real(w);
-      } else {
-        const Anode* found = nullptr;
-        for (const Anode& an : kAnodes) {
-          if (v == an.name) found = &an;
-        }
-        if (found == nullptr)
-          throw UsageError("--anode \"" + v + "\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
-        o.wave_text = found->wave;
-        o.wave = std::strtof(found->wave, nullptr);
-      }
-    } else if (a == "--card") {
-      o.cards.push_back(value());
-    } else if (a == "--vol" || a == "--cem" || a == "--merit") {
-      const std::string v = value();
-      std::string& target = a == "--vol" ? o.vol : a == "--cem" ? o.cem : o.merit;
-      if (!target.empty()) throw UsageError(a + " is given twice");
-      if (a == "--merit") {
-        int m = 0;
-        if (!parse_int(v, m) || m < 0)
-          throw UsageError("--merit \"" + v + "\": expected a whole number");
-        target = std::to_string(m);
-      } else {
-        float r = 0.0f;
-        if (!parse_real(v, r) || !(r > 0.0f)) {
-          throw UsageError(a + " \"" + v + "\": expected a positive number" +
-                           (a == "--vol" ? " (use --thorough for the two-volume mode)" : ""));
-        }
-        target = card_real(r);
-      }
-    } else if (a == "--no-mono" || a == "--thorough" || a == "--tric") {
-      if (depth_given)
-        throw UsageError(a + ": the search depth is already given by " + depth_option);
-      depth_given = true;
-      depth_option = a;
-      o.depth = a == "--no-mono"    ? SearchDepth::NoMono
-                : a == "--thorough" ? SearchDepth::Thorough
-                                    : SearchDepth::Tric;
-    } else if (a == "--no-recheck") {
-      o.recheck = false;
-    } else if (a == "--jobs") {
-      const std::string v = value();
-      if (!o.jobs.empty()) throw UsageError("--jobs is given twice");
-      const IntegerRange range = jobs_range();
-      int n = 0;
-      if (!parse_int(v, n) || n < range.lowest || n > range.highest) {
-        throw UsageError("--jobs \"" + v + "\": expected a number of threads from " +
-                         std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-                         " (0: the machine's)");
-      }
-      o.jobs = std::to_string(n);
-    } else if (a == "-o" || a == "--write-input" || a == "--json" || a == "--plot") {
-      const std::string v = value();
-      if (v.empty()) throw UsageError(a + " needs a file name");
-      std::string& target = a == "-o"              ? o.stem
-                            : a == "--write-input" ? o.write_input
-                            : a == "--json"        ? o.results.json
-                                                   : o.results.plot;
-      if (!target.empty()) throw UsageError(a + " is given twice");
-      target = v;
-    } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
-      throw UsageError("unknown option \"" + a + "\" (see korva90 index --help)");
-    } else {
-      if (!o.peaks.empty())
-        throw UsageError("one peak list only: \"" + o.peaks + "\" and \"" + a + "\"");
-      o.peaks = a;
+      return whole_text(value, n) ? "" : "not a whole number";
+    },
+    "");
+const CLI::Validator kFixed(
+    [](std::string& value) -> std::string {
+      float v = 0.0f;
+      return parse_real(value, v) ? "" : "not a number";
+    },
+    "");
+
+// Any text but an empty one.
+const CLI::Validator kNamed(
+    [](std::string& value) -> std::string { return value.empty() ? "empty" : ""; }, "");
+
+const CLI::Validator kAnything([](std::string&) -> std::string { return {}; }, "");
+
+RealRange real_range(int keyword) {
+  for (const RealRange& r : real_ranges()) {
+    if (r.keyword == keyword) return r;
+  }
+  return {keyword, 0.0f, 0.0f, false, false};
+}
+
+// A range's bound as the messages print it: 0.1, 10, 100000.
+std::string bound(float v) {
+  char buf[48];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
+CLI::Validator real_in(int keyword) {
+  const RealRange r = real_range(keyword);
+  return CLI::Range(r.lowest, r.highest) & kFixed;
+}
+
+std::string between(int keyword, const char* unit) {
+  const RealRange r = real_range(keyword);
+  return "from " + bound(r.lowest) + " to " + bound(r.highest) + " " + unit;
+}
+
+std::vector<std::string> anode_names() {
+  std::vector<std::string> names;
+  for (const Anode& a : kAnodes) names.push_back(a.name);
+  return names;
+}
+
+const CLI::Validator kUnitName(
+    [](std::string& value) -> std::string {
+      return peak_unit_from_name(value) ? "" : "unknown unit";
+    },
+    "");
+
+// The options of the command, their help and their checks, in one place:
+// the parser and the help text are both made from it.
+void define_options(CLI::App& app, Given& g) {
+  app.description(
+      "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
+      "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
+      "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
+      "extension).");
+  app.formatter(std::make_shared<HelpFormat>());
+  app.add_option("PEAKS", g.peaks)->expected(0, 2);
+
+  const IntegerRange jobs = jobs_range();
+  const auto value = [&](const char* name, std::string& target, const char* type,
+                         const char* help, const CLI::Validator& library, const std::string& expected) {
+    return app.add_option(name, target, help)->type_name(type)->check(
+        value_check(name, library, expected));
+  };
+  value("--column", g.column, "N", "column holding the line positions (default 1)",
+        CLI::Range(1, std::numeric_limits<int>::max()) & kWhole, "expected a column number from 1");
+  value("--unit", g.unit, "U", "what the column holds: 2theta (default), theta, d, q or sin2",
+        kUnitName, "unknown unit (use 2theta, theta, d, q or sin2)");
+  value("--intensity", g.intensity, "N",
+        "column of intensities for the plot (0: none; default: a column\n"
+        "the header calls I, Int, Intensity, Counts, Height ..., or column\n"
+        "2 of a two-column list)",
+        CLI::Range(0, std::numeric_limits<int>::max()) & kWhole, "expected a column number (0: none)");
+  CLI::Option* wave =
+      value("--wave", g.wave, "W", "wavelength in A (default 1.5405981, Cu K-alpha-1)",
+            real_in(KW_WAVE), "expected a wavelength " + between(KW_WAVE, "A"));
+  CLI::Option* anode =
+      value("--anode", g.anode, "X", "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag",
+            CLI::IsMember(anode_names()), "unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
+  wave->excludes(anode);
+  app.add_option("--card", g.cards,
+                 "any keywords of the classic keyword card (e.g. \"NIX=2, D1=0.0003\")")
+      ->type_name("\"K=V, ...\"")
+      ->check(kAnything);
+  value("--vol", g.vol, "V", "largest cell volume, A^3 (VOL)", real_in(KW_VOL),
+        "expected a volume " + between(KW_VOL, "A^3") +
+            " (use --thorough for the two-volume mode)");
+  value("--cem", g.cem, "C", "largest cell edge, A (CEM)", real_in(KW_CEM),
+        "expected a cell edge " + between(KW_CEM, "A"));
+  value("--merit", g.merit, "M", "M(20) required to accept a cell (MERIT)",
+        CLI::Range(0, std::numeric_limits<int>::max()) & kWhole, "expected a whole number from 0");
+  app.add_flag("--no-recheck", g.no_recheck,
+               "no recheck of a doubtful result (on by default: RECHECK=1)")
+      ->disable_flag_override();
+  value("--jobs", g.jobs, "N", "threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)",
+        CLI::Range(jobs.lowest, jobs.highest) & kWhole,
+        "expected a number of threads from " + std::to_string(jobs.lowest) + " to " +
+            std::to_string(jobs.highest) + " (0: the machine's)");
+
+  // The search depth: at most one of the three.
+  const char* depth = "Search depth (one of; default: cubic down to monoclinic, MONO=130)";
+  CLI::Option* depths[] = {
+      app.add_flag("--no-mono", g.no_mono, "cubic down to orthorhombic, no monoclinic trials (MONO=0)"),
+      app.add_flag("--thorough", g.thorough,
+                   "every system at half, then full VOL; triclinic if none accepted (VOL<0)"),
+      app.add_flag("--tric", g.tric, "straight to the triclinic trials (TRIC=1)")};
+  for (CLI::Option* d : depths) {
+    d->group(depth)->disable_flag_override();
+    for (CLI::Option* other : depths) {
+      if (other != d) d->excludes(other);
     }
   }
-  if (!o.help && o.peaks.empty())
+
+  const auto file = [&](const char* name, std::string& target, const char* type, const char* help) {
+    value(name, target, type, help, kNamed, "needs a file name")->group("Output");
+  };
+  file("-o", g.stem, "STEM", "write the listings to STEM.lis and STEM.short");
+  file("--write-input", g.write_input, "FILE", "also write the classic input file of this run");
+  file("--json", g.json, "FILE", "write the results as JSON");
+  file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
+  app.set_help_flag("-h,--help", "show this text")->group("Output");
+}
+
+// The message of a refusal the library itself made (the checks above throw
+// UsageError with their own).
+std::string library_refusal(const CLI::ParseError& e, const CLI::App& app, const Given& g,
+                            const std::vector<std::string>& args) {
+  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    if (!g.wave.empty() && !g.anode.empty()) return "--wave and --anode both give the wavelength: give one";
+    return "only one search depth can be given: --no-mono, --thorough or --tric";
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    for (const std::string& extra : app.remaining()) {
+      if (extra.size() > 1 && extra[0] == '-')
+        return "unknown option \"" + extra + "\" (see korva90 index --help)";
+    }
+    return "one peak list only (see korva90 index --help)";
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    for (const std::string& a : args) {
+      const std::string name = a.substr(0, a.find('='));
+      const CLI::Option* opt = app.get_option_no_throw(name);
+      if (opt == nullptr) continue;
+      const bool flag = opt->get_disable_flag_override();
+      if (flag && name.size() < a.size()) return name + " takes no value";
+      if (!flag && name.size() == a.size() && &a == &args.back())
+        return name + " needs a value";
+    }
+  }
+  return std::string(e.what()) + " (see korva90 index --help)";
+}
+
+// The value text of a checked whole-number option.
+int whole(const std::string& text) {
+  int n = 0;
+  whole_text(text, n);
+  return n;
+}
+
+}  // namespace
+
+std::string index_help() {
+  CLI::App app;
+  Given g;
+  define_options(app, g);
+  return app.help();
+}
+
+IndexOptions parse_index_options(int argc, const char* const* argv) {
+  CLI::App app;
+  Given g;
+  define_options(app, g);
+  IndexOptions o;
+  std::vector<std::string> args(argv, argv + argc);
+  std::reverse(args.begin(), args.end());  // the library takes them last first
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+    return o;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(library_refusal(e, app, g, std::vector<std::string>(argv, argv + argc)));
+  }
+  if (g.peaks.size() > 1)
+    throw UsageError("one peak list only: \"" + g.peaks[0] + "\" and \"" + g.peaks[1] + "\"");
+  if (g.peaks.empty() || g.peaks[0].empty())
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
+  o.peaks = g.peaks[0];
+
+  if (!g.column.empty()) o.list.column = whole(g.column);
+  if (!g.intensity.empty()) o.list.intensity_column = whole(g.intensity);
+  if (!g.unit.empty()) o.list.unit = *peak_unit_from_name(g.unit);
+  if (!g.wave.empty()) {
+    float w = 0.0f;
+    if (!parse_real(g.wave, w)) {
+      throw UsageError("--wave \"" + g.wave + "\": expected a wavelength " + between(KW_WAVE, "A"));
+    }
+    o.wave = w;
+    o.wave_text = card_real(w);
+  }
+  for (const Anode& an : kAnodes) {
+    if (g.anode == an.name) {
+      o.wave_text = an.wave;
+      o.wave = std::strtof(an.wave, nullptr);
+    }
+  }
+  o.cards = g.cards;
+  const struct {
+    const char* option;
+    const std::string& given;
+    std::string& target;
+    int keyword;
+    const char* unit;
+    const char* what;
+  } reals[] = {{"--vol", g.vol, o.vol, KW_VOL, "A^3", "a volume"},
+               {"--cem", g.cem, o.cem, KW_CEM, "A", "a cell edge"}};
+  for (const auto& r : reals) {
+    if (r.given.empty()) continue;
+    float v = 0.0f;
+    if (!parse_real(r.given, v)) {
+      throw UsageError(std::string(r.option) + " \"" + r.given + "\": expected " + r.what + " " +
+                       between(r.keyword, r.unit));
+    }
+    r.target = card_real(v);
+  }
+  if (!g.merit.empty()) o.merit = std::to_string(whole(g.merit));
+  if (!g.jobs.empty()) o.jobs = std::to_string(whole(g.jobs));
+  o.depth = g.no_mono    ? SearchDepth::NoMono
+            : g.thorough ? SearchDepth::Thorough
+            : g.tric     ? SearchDepth::Tric
+                         : SearchDepth::Default;
+  o.recheck = !g.no_recheck;
+  o.stem = g.stem;
+  o.write_input = g.write_input;
+  o.results.json = g.json;
+  o.results.plot = g.plot;
   return o;
 }
 
-std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<float>* card_wave) {
+std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<float>* card_wave,
+                                          int lines) {
   const std::vector<std::string> names = keyword_names();
   std::vector<Item> user;
   for (const std::string& text : o.cards) {
@@ -286,9 +445,11 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
       for (const Item& u : user) {
         if (u.key == key) throw UsageError("--card: " + key + " is given twice");
       }
-      user.push_back({key, val, "--card"});
+      user.push_back({key, val, "--card \"" + text + "\""});
     }
   }
+  // The card reader's own checks, before a --card value is used here.
+  if (const std::string problem = card_item_problem(user); !problem.empty()) throw UsageError(problem);
   const auto in_card = [&](const std::string& key) -> Item* {
     for (Item& u : user) {
       if (u.key == key) return &u;
@@ -317,7 +478,7 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
     if (in_card(sc.key)) {
       throw UsageError(std::string(sc.key) + " is given twice (by " + sc.option + " and --card)");
     }
-    items.push_back({sc.key, sc.value, sc.option});
+    items.push_back({sc.key, sc.value, std::string(sc.option) + " \"" + sc.value + "\""});
   }
 
   switch (o.depth) {
@@ -357,6 +518,10 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
     if (in_card("JOBS")) throw UsageError("JOBS is given twice (by --jobs and --card)");
     items.push_back({"JOBS", o.jobs, "--jobs"});
   }
+  std::vector<Item> all = items;
+  all.insert(all.end(), user.begin(), user.end());
+  if (const std::string problem = card_item_problem(all, lines); !problem.empty())
+    throw UsageError(problem);
   std::vector<std::string> out;
   for (const Item& it : items) out.push_back(it.key + "=" + it.value);
   for (const Item& it : user) out.push_back(it.key + "=" + it.value);

@@ -41,15 +41,17 @@ IndexOptions parse_index_options(int argc, const char* const* argv);
 
 // The card items of the run, in the order written: CHOICE for the unit,
 // WAVE, the shortcuts, the search depth, RECHECK and JOBS, then the --card
-// items. Throws UsageError for a malformed or clashing item. Sets *card_wave
-// to a WAVE given on a --card.
+// items. Throws UsageError for a malformed or clashing item, or one the card
+// reader would refuse (with `lines`, the number of observed lines once known,
+// also for one that names no line). Sets *card_wave to a WAVE given on a
+// --card.
 std::vector<std::string> index_card_items(const IndexOptions& options,
-                                          std::optional<float>* card_wave);
+                                          std::optional<float>* card_wave, int lines = -1);
 
 // The CHOICE value of a unit (q is written as d).
 int choice_of_unit(PeakUnit unit);
 
-// The help text of the index command.
-const char* index_help();
+// The help text of the index command, made from the option definitions.
+std::string index_help();
 
 }  // namespace korva

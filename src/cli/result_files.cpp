@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "cli/run_session.hpp"
 #include "refine/refinement_log.hpp"
@@ -15,17 +18,25 @@ namespace korva {
 
 namespace {
 
-// Creates (or opens, without emptying) the file to see that it can be
-// written; the run writes it after the listings.
+// Checks that the file can be written without creating or changing it: an
+// existing file must open for writing, a new one needs a folder that takes
+// files. The run writes it after the listings.
 std::string writable(const std::string& what, const std::string& name) {
-  if (std::filesystem::is_directory(name))
-    return "cannot write the " + what + " \"" + name + "\": it is a directory";
-  errno = 0;
-  std::ofstream probe(name, std::ios::app);
-  if (!probe.is_open()) {
-    return "cannot write the " + what + " \"" + name + "\"" +
-           (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+  const auto refused = [&](const std::string& why) {
+    return "cannot write the " + what + " \"" + name + "\": " + why;
+  };
+  std::error_code ec;
+  const std::filesystem::path path(name);
+  if (std::filesystem::is_directory(path, ec)) return refused("it is a directory");
+  if (std::filesystem::exists(path, ec)) {
+    errno = 0;
+    std::fstream probe(name, std::ios::in | std::ios::out);  // neither created nor emptied
+    if (!probe.is_open()) return refused(errno != 0 ? std::strerror(errno) : "it cannot be opened");
+    return {};
   }
+  const std::filesystem::path folder =
+      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return refused(std::strerror(errno));
   return {};
 }
 

@@ -17,13 +17,36 @@ namespace {
 
 const char* const kNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
-// The whole text as a finite number, or false.
-bool parse_number(const char* text, float& value) {
+// The whole text as a number; a value beyond single precision (1e-40,
+// 1e50) is read too, so that the range checks below name it.
+bool parse_number(const char* text, double& value) {
   if (text == nullptr || *text == '\0') return false;
   errno = 0;
   char* end = nullptr;
-  value = std::strtof(text, &end);
-  return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0' && (errno == 0 || errno == ERANGE) && !std::isnan(value);
+}
+
+// Edges the reduction's single-precision metric holds with room to spare
+// (squared lengths, their products and the volume stay finite and normal)
+// and its report prints: edges below 1000 A in the input, reduced and
+// conventional cells (the last up to some 2.5 times the reduced edges), and
+// volumes below 10^7 A3.
+constexpr double kShortestEdge = 0.001;
+constexpr double kLongestEdge = 200.0;
+
+// Guard: rounding gives a cell without volume in exact arithmetic (gamma
+// near 0 with alpha and beta apart, say) a tiny positive one in single
+// precision, and the reduction then works on noise. The volume is taken in
+// double precision from the cosines and must reach this share of a b c.
+constexpr double kLeastVolumeShare = 1.0e-6;
+
+double volume_share(const double angle[3]) {
+  const double rad = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(angle[0] * rad), cb = std::cos(angle[1] * rad),
+               cg = std::cos(angle[2] * rad);
+  const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  return q > 0.0 ? std::sqrt(q) : 0.0;
 }
 
 }  // namespace
@@ -34,24 +57,31 @@ int reduce_command(int count, const char* const* values, std::ostream& out, std:
               " degrees)\n";
     return 1;
   }
-  float cell[6];
+  double given[6];
   for (int i = 0; i < 6; ++i) {
-    if (!parse_number(values[i], cell[i])) {
+    if (!parse_number(values[i], given[i])) {
       errors << "korva90: --reduce: " << kNames[i] << " \"" << values[i] << "\" is not a number\n";
       return 1;
     }
-    if (i < 3 && !(cell[i] > 0.0f)) {
-      errors << "korva90: --reduce: edge " << kNames[i] << " must be positive, got " << values[i]
-             << '\n';
+    if (i < 3 && !(given[i] >= kShortestEdge && given[i] <= kLongestEdge)) {
+      errors << "korva90: --reduce: edge " << kNames[i] << " must lie between 0.001 and 200 A, got "
+             << values[i] << '\n';
       return 1;
     }
-    if (i >= 3 && !(cell[i] > 0.0f && cell[i] < 180.0f)) {
+    if (i >= 3 && !(given[i] > 0.0 && given[i] < 180.0)) {
       errors << "korva90: --reduce: angle " << kNames[i]
              << " must lie between 0 and 180 degrees, got " << values[i] << '\n';
       return 1;
     }
   }
-  if (!is_proper_cell(metric_of_cell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]))) {
+  float cell[6];
+  for (int i = 0; i < 6; ++i) cell[i] = static_cast<float>(given[i]);
+  // The cell must pass what the reduction checks (the metric after its sign
+  // normalisation), and have a volume in exact arithmetic too.
+  Metric S = metric_of_cell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
+  int type = 0;
+  TRANS(S, type);
+  if (!is_proper_cell(S) || volume_share(given + 3) < kLeastVolumeShare) {
     errors << "korva90: --reduce: the angles " << values[3] << ' ' << values[4] << ' ' << values[5]
            << " make no cell (no positive volume)\n";
     return 1;

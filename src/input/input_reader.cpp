@@ -22,7 +22,6 @@ namespace korva {
 namespace {
 
 constexpr int kMaxLines = 99;
-constexpr int kMaxTestLines = 20;
 constexpr int kMaxFormulaUnits = 100;
 
 std::string where(const RunState& s) {
@@ -155,14 +154,8 @@ void density_bounds(RunState& s) {
   to_listings(s, Line() << " " << "MOLAR WEIGHT=" << F(10, 3, s.RMOLV) << " DENSITY="
                         << F(10, 3, s.DEN) << NL << " MAX. DENSITY DEVIATION="
                         << F(10, 3, s.EDEN));
-  if (!(s.RMOLV > 0.0f)) {
-    input_error(s, "DENS is given, so MOLW must be given as a positive molar weight");
-  }
-  // Guard: the lower density bound DENS - EDENS is squared below; a negative
-  // one would turn into a positive bound of the wrong meaning.
-  if (!(s.EDEN < s.DEN)) {
-    input_error(s, "EDENS must be smaller than DENS (the density window must stay above 0)");
-  }
+  const std::string density = density_keyword_error(s.DEN, s.EDEN, s.RMOLV);
+  if (!density.empty()) input_error(s, density);
   const float dmax = (s.DEN + s.EDEN) * 0.6023f;
   int Z = 1;
   while (!(s.RMOLV * static_cast<float>(Z) / dmax > s.VOL)) {
@@ -286,14 +279,8 @@ void PWINL(RunState& s) {
 
   // Values no computation can work with are refused here, with the card
   // line that ended them, instead of dividing by zero later.
-  if (s.IB > kMaxTestLines) {
-    input_error(s, "USE=" + std::to_string(s.IB) + " is more than the " +
-                      std::to_string(kMaxTestLines) + " test lines the trials can hold");
-  }
-  if (s.ISC < 0 || s.ISC > s.N1) {
-    input_error(s, "SELECT=" + std::to_string(s.ISC) + " names no line: give 0 or a line number 1 to " +
-                      std::to_string(s.N1));
-  }
+  const std::string select = select_keyword_error(s.ISC, s.N1);
+  if (!select.empty()) input_error(s, select);
 
   s.IVRA = s.VOL < 0.0f ? 1 : 0;
   if (s.IVRA == 1) {

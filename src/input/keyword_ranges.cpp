@@ -41,6 +41,10 @@ constexpr IntegerRange kIntegerRanges[] = {
     // Guard: TRIC is a switch; any other value would start no trial group
     // that ever ends.
     {KW_TRIC, 0, 1},
+    // Guard: USE counts test lines, at most the 20 the trials hold; a
+    // negative count would pass every later check and be reported as a count
+    // of lines.
+    {KW_USE, 0, 20},
     {KW_RECHECK, 0, 1},
     // JOBS = 0 takes the machine's threads; more threads than a recheck has
     // runs are never started.
@@ -117,6 +121,23 @@ std::string keyword_range_error(const std::array<int, INTEGER_KEYWORDS>& ints,
     }
   }
   return "";
+}
+
+std::string density_keyword_error(float dens, float edens, float molw) {
+  if (!(dens - 0.00001f > 0.0f)) return "";
+  if (!(molw > 0.0f)) return "DENS is given, so MOLW must be given as a positive molar weight";
+  // Guard: the lower density bound DENS - EDENS is squared later; a negative
+  // one would turn into a positive bound of the wrong meaning.
+  if (!(edens < dens)) {
+    return "EDENS must be smaller than DENS (the density window must stay above 0)";
+  }
+  return "";
+}
+
+std::string select_keyword_error(int select, int lines) {
+  if (select >= 0 && select <= lines) return "";
+  return "SELECT=" + std::to_string(select) + " names no line: give 0 or a line number 1 to " +
+         std::to_string(lines);
 }
 
 }  // namespace korva

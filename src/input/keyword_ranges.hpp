@@ -35,4 +35,11 @@ std::span<const RealRange> real_ranges();
 std::string keyword_range_error(const std::array<int, INTEGER_KEYWORDS>& ints,
                                 const std::array<float, REAL_KEYWORDS>& reals);
 
+// The message when a density is given (DENS above 0) without a positive
+// molar weight MOLW, or with a deviation EDENS that reaches DENS; else "".
+std::string density_keyword_error(float dens, float edens, float molw);
+
+// The message when SELECT names no line of a list of `lines` lines; else "".
+std::string select_keyword_error(int select, int lines);
+
 }  // namespace korva

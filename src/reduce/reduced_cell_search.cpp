@@ -67,6 +67,47 @@ bool search_pass(const Metric& S, Metric& ST, float TOL, int& ITYPE) {
   return false;
 }
 
+// The squared length of axis i and the product of axes i and j of a metric.
+float length2(const Metric& S, int i) { return S(1, i); }
+float product(const Metric& S, int i, int j) { return S(2, 6 - i - j); }
+
+// Shortens the axes of S by whole multiples of each other, axis i by
+// round(p_ij / |a_j|^2) times axis j, while one gets shorter; every step is
+// applied to the integer matrix and the metric recomputed from S, so no
+// rounding builds up. The result spans the same lattice, with products at
+// most half the shorter length: a basis the search reaches with small
+// entries however skewed S was.
+Metric shortened_axes(const Metric& S) {
+  IntMatrix M;
+  M(1, 1) = M(2, 2) = M(3, 3) = 1;
+  Metric T = S;
+  constexpr int kSteps = 200;  // each step shortens an axis; a lattice needs far fewer
+  constexpr int kLargest = 1000000;
+  for (int step = 0; step < kSteps; ++step) {
+    bool changed = false;
+    for (int i = 1; i <= 3 && !changed; ++i) {
+      for (int j = 1; j <= 3 && !changed; ++j) {
+        if (i == j) continue;
+        const float p = product(T, i, j);
+        const float len = length2(T, j);
+        if (!(std::fabs(p) - len / 2.0f - TOL > 0.0f)) continue;
+        const float k = std::nearbyint(p / len);
+        if (!(std::fabs(k) < static_cast<float>(kLargest))) return S;
+        const int n = static_cast<int>(k);
+        for (int col = 1; col <= 3; ++col) {
+          const int v = M(i, col) - n * M(j, col);
+          if (v > kLargest || v < -kLargest) return S;
+          M(i, col) = v;
+        }
+        TCELL(S, T, M);
+        changed = true;
+      }
+    }
+    if (!changed) return T;
+  }
+  return T;
+}
+
 }  // namespace
 
 void NYCELL(RunState& s, Metric& S, Metric& ST, float TOL, int& ITYPE, int& MC, int LDAT) {
@@ -74,12 +115,26 @@ void NYCELL(RunState& s, Metric& S, Metric& ST, float TOL, int& ITYPE, int& MC, 
   // Guard: a metric without positive lengths and volume is no lattice; the
   // search would accept garbage (NaN passes every test) or never end.
   if (!is_proper_cell(S)) return;
+  const Metric given = S;
   for (int restart = 0;; ++restart) {
     if (search_pass(S, ST, TOL, ITYPE)) {
       MC = 1;
       return;
     }
-    if (restart == MAX_DIAGONAL_RESTARTS) return;
+    if (restart == MAX_DIAGONAL_RESTARTS) {
+      // Guard: a reduced cell always exists, but one skewed by more than the
+      // restarts undo (c = c' + 7b, say) used to be left as given. The axes of
+      // the cell as given are shortened by whole multiples of each other, and
+      // the search runs once more on that basis.
+      Metric T = shortened_axes(given);
+      int type = 0;
+      TRANS(T, type);
+      if (is_proper_cell(T) && search_pass(T, ST, TOL, ITYPE)) {
+        S = T;
+        MC = 1;
+      }
+      return;
+    }
     // Replace the cell by (a, b, a + b + c) of its ordered copy.
     Metric O = S;
     ORDNA(O);

@@ -274,6 +274,9 @@ TEST_F(IndexCommand, SearchDepthOptions) {
       {{"--card", "MONO=120,END*", "--cem", "30"}, "CHOICE=3, CEM=30., RECHECK=1, MONO=120, END*"},
       {{"--no-recheck"}, "CHOICE=3, MONO=130, END*"},
       {{"--jobs", "4", "--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, JOBS=4, END*"},
+      {{"--jobs=4", "--no-mono"}, "CHOICE=3, MONO=0, RECHECK=1, JOBS=4, END*"},
+      {{"--thorough", "--vol=900", "--wave=1.54056"},
+       "CHOICE=3, WAVE=1.54056, VOL=-900., RECHECK=1, END*"},
       {{"--jobs", "0", "--no-recheck"}, "CHOICE=3, MONO=130, JOBS=0, END*"},
       {{"--card", "RECHECK=0"}, "CHOICE=3, MONO=130, RECHECK=0, END*"},
   };
@@ -322,11 +325,15 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
       {"bad wavelength",
        peaks,
        {"--wave", "-1"},
-       "index: --wave \"-1\": expected a positive wavelength in A"},
+       "index: --wave \"-1\": expected a wavelength from 0.1 to 10 A"},
+      {"wavelength out of range, = form",
+       peaks,
+       {"--wave=20"},
+       "index: --wave \"20\": expected a wavelength from 0.1 to 10 A"},
       {"two wavelengths",
        peaks,
        {"--wave", "1.5", "--anode", "Mo"},
-       "index: --anode: the wavelength is already given by --wave"},
+       "index: --wave and --anode both give the wavelength: give one"},
       {"unknown keyword",
        peaks,
        {"--card", "VOLUME=10"},
@@ -350,7 +357,11 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
       {"two depths",
        peaks,
        {"--tric", "--no-mono"},
-       "index: --no-mono: the search depth is already given by --tric"},
+       "index: only one search depth can be given: --no-mono, --thorough or --tric"},
+      {"option twice", peaks, {"--vol", "100", "--vol=200"}, "index: --vol is given twice"},
+      {"flag with a value", peaks, {"--tric=1"}, "index: --tric takes no value"},
+      {"value missing", peaks, {"--cem"}, "index: --cem needs a value"},
+      {"column from 1", peaks, {"--column=0"}, "index: --column \"0\": expected a column number from 1"},
       {"jobs not a number",
        peaks,
        {"--jobs", "many"},
@@ -395,10 +406,27 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        peaks,
        {"--json", "DIR/no/such/r.json"},
        "cannot write the JSON file \"DIR/no/such/r.json\""},
-      {"card the reader refuses",
+      {"card value out of range",
        peaks,
        {"--card", "USE=30"},
-       "(as input file):8: USE=30 is more than the 20 test lines"},
+       "index: --card \"USE=30\": USE=30 is outside its range 0 to 20"},
+      {"card integer beyond the card's limit",
+       peaks,
+       {"--card", "RECHECK=99999999999"},
+       "index: --card \"RECHECK=99999999999\": the value of RECHECK is beyond what the keyword "
+       "card can hold"},
+      {"card value too long",
+       peaks,
+       {"--card", "D1=0.0000000000000001"},
+       "index: --card \"D1=0.0000000000000001\": D1=0.0000000000000001 is too long"},
+      {"density without molar weight",
+       peaks,
+       {"--card", "NIX=2, DENS=2.5"},
+       "index: --card \"NIX=2, DENS=2.5\": DENS is given, so MOLW must be given"},
+      {"SELECT beyond the lines",
+       peaks,
+       {"--card", "SELECT=6"},
+       "index: --card \"SELECT=6\": SELECT=6 names no line: give 0 or a line number 1 to 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,6 +447,7 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
     EXPECT_EQ(run(args), 1);
     const std::string err = errors_.str();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find("(as input file)"), std::string::npos) << err;
     EXPECT_NE(err.find(replace(c.message)), std::string::npos) << err;
     EXPECT_EQ(err.rfind("korva90: ", 0), 0u) << err;
     EXPECT_EQ(slurp(file(peak_name)), c.text);

@@ -3,6 +3,7 @@
 // with its screen and error streams captured.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

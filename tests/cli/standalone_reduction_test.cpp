@@ -55,18 +55,36 @@ TEST(StandaloneReduction, BadCellsGetOneLineAndStatusOne) {
        "korva90: --reduce: b \"6x\" is not a number\n"},
       {{"--reduce", "5", "6", "7", "", "90", "90"},
        "korva90: --reduce: alpha \"\" is not a number\n"},
+      {{"--reduce", "5", "6", "7", "90", "nan", "90"},
+       "korva90: --reduce: beta \"nan\" is not a number\n"},
       {{"--reduce", "5", "6", "7", "90", "inf", "90"},
-       "korva90: --reduce: beta \"inf\" is not a number\n"},
+       "korva90: --reduce: angle beta must lie between 0 and 180 degrees, got inf\n"},
       {{"--reduce", "0", "6", "7", "90", "90", "90"},
-       "korva90: --reduce: edge a must be positive, got 0\n"},
+       "korva90: --reduce: edge a must lie between 0.001 and 200 A, got 0\n"},
+      // Edges beyond single precision are blamed on the edges, not the angles.
+      {{"--reduce", "1e-30", "1", "1", "90", "90", "90"},
+       "korva90: --reduce: edge a must lie between 0.001 and 200 A, got 1e-30\n"},
+      {{"--reduce", "1e13", "1e13", "1e13", "90", "90", "90"},
+       "korva90: --reduce: edge a must lie between 0.001 and 200 A, got 1e13\n"},
+      {{"--reduce", "1", "1e-40", "1", "90", "90", "90"},
+       "korva90: --reduce: edge b must lie between 0.001 and 200 A, got 1e-40\n"},
       {{"--reduce", "5", "6", "-7", "90", "90", "90"},
-       "korva90: --reduce: edge c must be positive, got -7\n"},
+       "korva90: --reduce: edge c must lie between 0.001 and 200 A, got -7\n"},
       {{"--reduce", "5", "6", "7", "90", "90", "180"},
        "korva90: --reduce: angle gamma must lie between 0 and 180 degrees, got 180\n"},
       {{"--reduce", "5", "6", "7", "-90", "90", "90"},
        "korva90: --reduce: angle alpha must lie between 0 and 180 degrees, got -90\n"},
       {{"--reduce", "5", "6", "7", "10", "10", "100"},
        "korva90: --reduce: the angles 10 10 100 make no cell (no positive volume)\n"},
+      // No volume once the reduction has normalised the signs (cos 0.001 = 1).
+      {{"--reduce", "1", "1", "1", "0.001", "90", "90"},
+       "korva90: --reduce: the angles 0.001 90 90 make no cell (no positive volume)\n"},
+      // gamma near 0 with alpha and beta apart: no volume in exact arithmetic,
+      // a tiny positive one after rounding.
+      {{"--reduce", "1.27548182", "0.00271834061", "0.746446073", "0.746893227", "0.747066438",
+        "6.30269115e-10"},
+       "korva90: --reduce: the angles 0.746893227 0.747066438 6.30269115e-10 make no cell (no "
+       "positive volume)\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = run(c.args);

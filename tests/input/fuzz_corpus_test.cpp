@@ -16,7 +16,8 @@ namespace {
 
 TEST(FuzzCorpus, EveryInputEndsCleanly) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KORVA_FUZZ_CORPUS)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(KORVA_FUZZ_CORPUS) / "program")) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());

@@ -170,14 +170,43 @@ void expect_unchanged_after_message(float a, float b, float c, float al, float b
 }
 
 TEST(CellReduction, UnreducibleCellsKeepTheCallersCell) {
-  const std::string limit =
-      "NO REDUCED CELL FOUND AFTER 20 SPACE DIAGONAL TESTS: THE CELL IS LEFT AS GIVEN.";
   const std::string flat = "THE INPUT CELL HAS NO VOLUME: NO REDUCTION, THE CELL IS LEFT AS GIVEN.";
-  // b and c almost antiparallel: the restarts never reach a reduced cell.
-  expect_unchanged_after_message(5, 6, 7, 179.9f, 90, 90, limit, 20);
   expect_unchanged_after_message(5, 6, 7, 10, 10, 100, flat, 0);  // gamma > alpha + beta
   expect_unchanged_after_message(0, 6, 7, 90, 90, 90, flat, 0);
   expect_unchanged_after_message(5, 6, 7, std::numeric_limits<float>::quiet_NaN(), 90, 90, flat, 0);
+}
+
+// Cells skewed beyond what the 20 space-diagonal restarts undo (c' = c - 7b
+// for the first) reduce once the axes are shortened by whole multiples of
+// each other: the reduced edges of the lattice, the same volume.
+TEST(CellReduction, CellsSkewedBeyondTheRestartsReduce) {
+  struct Case {
+    float cell[6];
+    float reduced[3];  // a <= b <= c
+    float volume_share;  // of the volume, as single precision holds it
+  };
+  const Case cases[] = {
+      // c - 7b: 60 sin 10 = 10.419 A off b, 60 cos 10 - 56 = 3.09 A along it.
+      {{5, 8, 60, 10, 90, 90}, {5, 8, 10.867f}, 1e-4f},
+      {{5, 8, 76, 9.9999f, 95.0001f, 90}, {5, 8, 11.875f}, 1e-4f},
+      // b and c almost antiparallel: the short axes are differences of
+      // lengths near 6 and 7, good to about 1% in single precision.
+      {{5, 6, 7, 179.9f, 90, 90}, {0.0765f, 1.0001f, 5}, 1e-2f},
+  };
+  for (const Case& c : cases) {
+    test_support::CapturedState cap;
+    float k[6];
+    for (int i = 0; i < 6; ++i) k[i] = c.cell[i];
+    ReductionOutcome out;
+    reduce_cell(cap.s, cap.s.IOUT, cap.s.LIN(12), k[0], k[1], k[2], k[3], k[4], k[5], out);
+    ASSERT_EQ(out.MC, 1) << c.cell[2];
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out.reduced[i], c.reduced[i], 1e-3f) << c.cell[2];
+    float given = 0.0f, reduced = 0.0f;
+    VOL(metric_of_cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]), given);
+    VOL(out.SP, reduced);
+    EXPECT_NEAR(reduced, given, c.volume_share * given) << c.cell[2];
+    EXPECT_EQ(cap.full.str().find("NO REDUCED CELL FOUND"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing korva90 need and
+# that this machine lacks: with apt-get as root, through sudo otherwise.
+# Says what it installs; does nothing when everything is there.
+set -euo pipefail
+
+# Every package the builds need, in one place: compilers and build tools,
+# the header-only and test libraries, and the libraries of the readers.
+packages=(
+  cmake
+  make
+  g++
+  clang
+  nlohmann-json3-dev
+  libcli11-dev
+  libxy-dev
+  libgsl-dev
+  libgtest-dev
+  libbenchmark-dev
+)
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "setup: not a Debian system; install by hand: ${packages[*]}" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "setup: missing ${missing[*]}; run as root or install sudo" >&2
+  exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+# Waits for another apt run to let go of the lock instead of failing.
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${apt_get[@]}" update -q
+"${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
