@@ -23,17 +23,24 @@ constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.9
 
 const char* const kHelp =
     "usage: korva90 index PEAKS [options]\n"
-    "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
-    "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
+    "Indexes a peak list: the longest run of lines with the same columns of numbers (blanks,\n"
+    "tabs, commas or semicolons between them); lines before it are metadata, a line of words\n"
+    "just before it a header that names the columns; lines starting with #, ! or ; are comments.\n"
     "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
     "extension).\n"
     "\n"
-    "  --column N          column holding the line positions (default 1)\n"
-    "  --unit U            what the column holds: 2theta (default), theta, d, q or sin2\n"
+    "  --column N|NAME     column holding the line positions, by number or header name\n"
+    "                      (default: the first the header names as a position, else 1)\n"
+    "  --unit U            what the column holds: 2theta, theta, d, q or sin2 (default: what\n"
+    "                      the header or the line tag says, else 2theta)\n"
     "  --intensity N       column of intensities for the plot (0: none; default: a column\n"
     "                      the header calls I, Int, Intensity, Counts, Height ..., or column\n"
     "                      2 of a two-column list)\n"
-    "  --wave W            wavelength in A (default 1.5405981, Cu K-alpha-1)\n"
+    "  --separator S       what separates the columns: blank, tab, comma or semicolon\n"
+    "                      (default: decided from the file)\n"
+    "  --decimal-comma     the numbers are written with decimal commas\n"
+    "  --wave W            wavelength in A (default: what the file states, else 1.5405981,\n"
+    "                      Cu K-alpha-1)\n"
     "  --anode X           K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag\n"
     "  --card \"K=V, ...\"   any keywords of the classic keyword card (e.g. \"NIX=2, D1=0.0003\")\n"
     "  --vol V             largest cell volume, A^3 (VOL)\n"
@@ -153,15 +160,38 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (a == "--column" || a == "--intensity") {
+    } else if (a == "--column") {
+      // A number, or a name of the file's header.
       const std::string v = value();
       int n = 0;
-      const bool ok = parse_int(v, n) && (a == "--column" ? n >= 1 : n >= 0);
-      if (!ok) {
-        throw UsageError(a + " \"" + v + "\": expected a column number" +
-                         (a == "--column" ? " from 1" : " (0: none)"));
+      if (parse_int(v, n)) {
+        if (n < 1) throw UsageError("--column \"" + v + "\": expected a column number from 1 or a header name");
+        o.list.column = n;
+      } else if (v.empty() || v.size() > 64) {
+        throw UsageError("--column \"" + v + "\": expected a column number from 1 or a header name");
+      } else {
+        o.list.column_name = v;
       }
-      (a == "--column" ? o.list.column : o.list.intensity_column) = n;
+    } else if (a == "--intensity") {
+      const std::string v = value();
+      int n = 0;
+      if (!parse_int(v, n) || n < 0)
+        throw UsageError("--intensity \"" + v + "\": expected a column number (0: none)");
+      o.list.intensity_column = n;
+    } else if (a == "--separator") {
+      const std::string v = value();
+      const char sep = v == "blank" || v == "blanks" || v == " " ? ' '
+                       : v == "tab" || v == "tabs" || v == "\t"  ? '\t'
+                       : v == "comma" || v == ","                 ? ','
+                       : v == "semicolon" || v == ";"             ? ';'
+                                                                  : '\0';
+      if (sep == '\0') {
+        throw UsageError("--separator \"" + v +
+                         "\": expected blank, tab, comma or semicolon");
+      }
+      o.list.separator = sep;
+    } else if (a == "--decimal-comma") {
+      o.list.decimal_comma = true;
     } else if (a == "--unit") {
       const std::string v = value();
       const auto u = peak_unit_from_name(v);
@@ -246,6 +276,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       o.peaks = a;
     }
   }
+  if (o.list.decimal_comma && o.list.separator == ',')
+    throw UsageError("--decimal-comma: the commas cannot also separate the columns (--separator comma)");
   if (!o.help && o.peaks.empty())
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   return o;
@@ -297,7 +329,7 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
   };
 
   std::vector<Item> items;
-  items.push_back({"CHOICE", std::to_string(choice_of_unit(o.list.unit)), ""});
+  items.push_back({"CHOICE", std::to_string(choice_of_unit(o.list.unit.value_or(PeakUnit::TwoTheta))), ""});
   if (const Item* w = in_card("WAVE")) {
     if (o.wave) throw UsageError("--card: WAVE is given twice (by --wave/--anode and --card)");
     float v = 0.0f;

@@ -33,11 +33,12 @@ int run_session(Session& session, std::string* stop_message) {
   try {
     run_problems(s);
   } catch (const FatalStop& stop) {
-    const std::string line = std::string(" **ERROR** ") + stop.what();
+    const std::string message = session.restate ? session.restate(stop.what()) : stop.what();
+    const std::string line = " **ERROR** " + message;
     session.full << line << '\n';
     session.condensed << line << '\n';
-    session.errors << "korva90: " << stop.what() << '\n';
-    if (stop_message != nullptr) *stop_message = stop.what();
+    session.errors << "korva90: " << message << '\n';
+    if (stop_message != nullptr) *stop_message = message;
     return 1;
   }
   session.full.flush();
