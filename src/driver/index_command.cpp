@@ -142,7 +142,8 @@ std::string reading_line(const PeakList& list, const std::string& name, float wa
   std::string t = " PEAK LIST " + name + ": LINES " + std::to_string(list.first_line) + "-" +
                   std::to_string(list.last_line) + ", COLUMN " + std::to_string(list.column) +
                   " READ AS " + peak_unit_name(list.unit) + " (" + list.unit_source;
-  if (list.column_source != list.unit_source) t += "; COLUMN " + list.column_source;
+  if (list.column_source != list.unit_source && list.column_source != "DEFAULT")
+    t += "; COLUMN BY " + list.column_source;
   t += ")";
   if (list.intensity_column > 0) {
     t += ", INTENSITY COLUMN " + std::to_string(list.intensity_column) + " (" +

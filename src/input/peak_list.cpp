@@ -259,7 +259,7 @@ PeakList read_peak_list(const std::vector<TextLine>& lines, const std::string& n
         std::to_string(block.metadata_numbers) +
         (block.metadata_numbers == 1 ? " line of numbers" : " lines of numbers") +
         " before the peaks (from line " + std::to_string(list.first_line) +
-        ") taken as metadata: its layout differs from theirs");
+        ") taken as metadata: their layout differs from the peaks'");
   }
   if (block.left_after > 0) {
     list.warnings.push_back(name + ":" + std::to_string(block.first_after) + ": " +

@@ -158,8 +158,8 @@ TEST(PeakList, MalformedListsNameTheLine) {
       {"numbers just before the peaks",
        "1 180 4\n16.7 100 1 1 0\n20.5 50 2 0 0\n26.3 7 2 1 1\n",
        {},
-       "p.xy:1: 1 line of numbers before the peaks (from line 2) taken as metadata: its layout "
-       "differs from theirs"},
+       "p.xy:1: 1 line of numbers before the peaks (from line 2) taken as metadata: their layout "
+       "differs from the peaks'"},
       {"a one-column list with decimal commas or a two-column list",
        "27,37\n31,70\n45,45\n",
        {},
