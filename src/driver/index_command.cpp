@@ -108,8 +108,23 @@ void check_enough_lines(const PeakList& list, const std::string& name, float wav
 // Stop messages of the input reader name lines of the input made from the
 // peak list; they are restated with the peak file's own line, or as coming
 // from the keyword card the options made.
+// The option that wrote a keyword to the card.
+std::string option_of_keyword(const IndexOptions& o, const std::string& key) {
+  for (const std::string& card : o.cards) {
+    if (card.find(key + "=") != std::string::npos) return "--card";
+  }
+  if (key == "WAVE") return "--wave";
+  if (key == "VOL") return o.vol.empty() ? "--thorough" : "--vol";
+  if (key == "CEM") return "--cem";
+  if (key == "MERIT") return "--merit";
+  if (key == "JOBS") return "--jobs";
+  if (key == "MONO") return "--no-mono";
+  if (key == "TRIC") return "--tric";
+  return "the keyword card made from the options";
+}
+
 std::string restated(const std::string& message, const std::string& input_name,
-                     const std::string& peaks, const PeakList& list) {
+                     const std::string& peaks, const PeakList& list, const IndexOptions& o) {
   const std::string prefix = input_name + ":";
   if (message.rfind(prefix, 0) != 0) return message;
   std::size_t k = prefix.size();
@@ -132,6 +147,9 @@ std::string restated(const std::string& message, const std::string& input_name,
   while (key < what.size() && what[key] >= 'A' && what[key] <= 'Z') ++key;
   const bool keyword = (key > 0 && key < what.size() && what[key] == '=') ||
                        what.find("keyword card") != std::string::npos;
+  if (keyword && key > 0 && what[key] == '=') {
+    return "index: " + option_of_keyword(o, what.substr(0, key)) + ":" + problem;
+  }
   if (keyword) return "index: the keyword card made from the options:" + problem;
   return peaks + ":" + problem;
 }
@@ -378,7 +396,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
       o.write_input.empty() ? o.peaks + " (as input file)" : o.write_input;
   Session session{
       input, input_name, full, condensed, screen, errors, o.results.wanted() ? &log : nullptr};
-  session.restate = [&](const std::string& m) { return restated(m, input_name, o.peaks, list); };
+  session.restate = [&](const std::string& m) { return restated(m, input_name, o.peaks, list, o); };
   std::string stop_message;
   const int status = run_session(session, &stop_message);
 

@@ -76,12 +76,12 @@ int column_named(const std::string& wanted, const std::vector<ColumnName>& names
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (lower_case(names[k].text) == low) return static_cast<int>(k) + 1;
   }
+  // "d" finds "d-spacing [Å]", "2theta" finds "Pos. [°2Th.]".
   const ColumnName want = column_name(wanted);
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (want.role != ColumnRole::Unknown && names[k].role == want.role &&
-        names[k].unit == want.unit && lower_case(column_name(names[k].text).text) != "") {
-      if (want.role != ColumnRole::Position || want.unit) return static_cast<int>(k) + 1;
-    }
+  const bool says_what = want.role == ColumnRole::Position ? want.unit.has_value()
+                                                           : want.role != ColumnRole::Unknown;
+  for (std::size_t k = 0; k < names.size() && says_what; ++k) {
+    if (names[k].role == want.role && names[k].unit == want.unit) return static_cast<int>(k) + 1;
   }
   std::string list;
   for (const ColumnName& c : names) list += (list.empty() ? "" : ", ") + quoted(c.text);
@@ -147,9 +147,10 @@ PeakList read_peak_list(const std::vector<TextLine>& lines, const std::string& n
     if (column == 0) column = 1;
   }
   list.column = column;
-  const bool named = !names.empty() && column <= static_cast<int>(names.size());
-  const std::optional<PeakUnit> named_unit =
-      named ? names[static_cast<std::size_t>(column - 1)].unit : std::nullopt;
+  std::optional<PeakUnit> named_unit;
+  if (column <= static_cast<int>(names.size())) {
+    named_unit = names[static_cast<std::size_t>(column - 1)].unit;
+  }
   if (options.unit) {
     list.unit = *options.unit;
     list.unit_source = "--unit";
@@ -203,7 +204,7 @@ PeakList read_peak_list(const std::vector<TextLine>& lines, const std::string& n
       }
     }
     if (!first) break;
-    const std::optional<StatedWave> w = wave_in_angstrom(*first, names[k].unit_text);
+    const std::optional<StatedWave> w = wave_in_angstrom(static_cast<double>(*first), names[k].unit_text);
     if (w) {
       list.wave = w->angstrom;
       list.wave_text = w->how;

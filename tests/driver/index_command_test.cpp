@@ -398,7 +398,7 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
       {"card the reader refuses",
        peaks,
        {"--card", "USE=30"},
-       "index: the keyword card made from the options: USE=30 is more than the 20 test lines"},
+       "index: --card: USE=30 is more than the 20 test lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -111,3 +111,76 @@ TEST_F(PeakFileRuns, EachLayoutIndexesToItsCell) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+// What the file cannot say, or says against an option, is an error or a
+// warning on the error stream; a classic input file runs the classic way.
+TEST_F(PeakFileRuns, ContradictionsAndOtherFilesAreNeverSilent) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> options;
+    int status;
+    std::string message;  // in the error stream (PEAKS: the peak file)
+  };
+  std::string profile;
+  for (int k = 0; k < 300; ++k) profile += std::to_string(5.0 + 0.02 * k) + " " + std::to_string(100 + k % 7) + "\n";
+  std::string classic = "Y2O3 AS A CLASSIC INPUT\n";
+  for (const char* v : {"16.7043", "20.5342", "29.1750", "31.5608", "33.8068", "35.9229"}) {
+    classic += std::string(16 - std::string(v).size(), ' ') + v + "\n";
+  }
+  classic += "        0.000000\nCHOICE=3, END*\n";
+  const std::string y2o3 = "2theta I\n16.7043 2\n20.5342 30\n29.1750 100\n31.5608 5\n33.8068 35\n";
+  const std::vector<Case> cases = {
+      {"a measured pattern", profile, {}, 1,
+       "korva90: PEAKS: lines 1-300 are a measured pattern (300 evenly spaced points), not a peak "
+       "list; give the positions of its peaks\n"},
+      {"a classic input file", classic, {}, 0,
+       "korva90: note: PEAKS is a classic input file (a title, the lines, a zero line and a keyword "
+       "card): it is run as \"korva90 PEAKS STEM.lis STEM.short\" runs it\n"},
+      {"a classic input file with a reading option", classic, {"--unit", "d"}, 1,
+       "korva90: index: PEAKS is a classic input file, whose own keyword card decides; --unit "
+       "cannot change it\n"},
+      {"--unit against the header", y2o3, {"--unit", "theta"}, 0,
+       "korva90: warning: PEAKS: --unit theta is used, while the HEADER \"2theta\" says 2theta\n"},
+      {"--wave against the file",
+       "wavelength: 0.7093\n" + y2o3,
+       {"--wave", "1.54056"},
+       0,
+       "korva90: warning: PEAKS: the wavelength 1.54056 A of the option is used, while line 1 states "
+       "0.7093 A\n"},
+      {"a stated wavelength out of range",
+       "# Wavelength: 2e-9 m\n" + y2o3,
+       {},
+       1,
+       "korva90: PEAKS: the wavelength 2e-09 m (line 1) is 20 A, outside the range 0.1 to 10 A; give "
+       "--wave\n"},
+      {"a keyword range of an option", y2o3, {"--card", "TRIC=2"}, 1,
+       "korva90: index: --card: TRIC=2 is outside its range 0 to 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("p.txt", c.text);
+    std::vector<std::string> args = {"index", file("p.txt"), "--no-recheck"};
+    if (c.what == std::string("a classic input file with a reading option") ||
+        c.what == std::string("a classic input file")) {
+      args.pop_back();
+    }
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(run(args), c.status) << errors_.str();
+    std::string m = c.message;
+    for (auto at = m.find("PEAKS"); at != std::string::npos; at = m.find("PEAKS", at + 1)) {
+      m.replace(at, 5, file("p.txt"));
+    }
+    for (auto at = m.find("STEM"); at != std::string::npos; at = m.find("STEM", at + 1)) {
+      m.replace(at, 4, file("p"));
+    }
+    EXPECT_NE(errors_.str().find(m), std::string::npos) << errors_.str();
+    EXPECT_EQ(slurp(file("p.txt")), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace korva
