@@ -45,9 +45,15 @@ std::vector<TextLine> read_text_lines(std::istream& in, const std::string& name)
     open = false;
     ++number;
   };
+  std::size_t bytes = 0;
   for (;;) {
     const auto c = buf->sbumpc();
     if (Traits::eq_int_type(c, eof)) break;
+    // Guard: the lines are kept in memory, so the file's size is bounded.
+    if (++bytes > kMaxFileBytes) {
+      refuse(name, 0, "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                          " MB: this is no peak list");
+    }
     const char ch = Traits::to_char_type(c);
     if (ch == '\n') {
       finish();

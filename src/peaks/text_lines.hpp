@@ -18,6 +18,7 @@ struct TextLine {
 
 inline constexpr std::size_t kMaxLineLength = 65536;
 inline constexpr std::size_t kMaxFileLines = 1000000;
+inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 // Reads every line of `in`. Throws FatalStop "NAME: ..." or "NAME:LINE: ...".
 std::vector<TextLine> read_text_lines(std::istream& in, const std::string& name);
