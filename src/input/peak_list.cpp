@@ -171,6 +171,12 @@ PeakList read_peak_list(const std::vector<TextLine>& lines, const std::string& n
   int icol = options.intensity_column;
   if (icol >= 0) {
     list.intensity_source = "--intensity";
+    if (icol > block.width) {
+      throw FatalStop(name + ": --intensity " + std::to_string(icol) + ": the peaks (lines " +
+                      std::to_string(list.first_line) + "-" + std::to_string(list.last_line) +
+                      ") have " + std::to_string(block.width) +
+                      (block.width == 1 ? " column" : " columns"));
+    }
   } else {
     icol = 0;
     for (std::size_t k = 0; k < names.size() && icol == 0; ++k) {

@@ -169,6 +169,8 @@ TEST(PeakList, MalformedListsNameTheLine) {
        "p.xy: --column \"2theta\": the file has no header that names its columns; give the column number"},
       {"no such column name", "2theta I\n16.7 3\n20.5 4\n", {0, "d"},
        "p.xy: --column \"d\": no column has that name (the header names \"2theta\", \"I\")"},
+      {"an intensity column beyond the peaks", "16.7 100\n20.5 50\n", {0, "", std::nullopt, 3},
+       "p.xy: --intensity 3: the peaks (lines 1-2) have 2 columns"},
       {"a wavelength column that changes",
        "Wavelength,2Theta\n1.54,16.7\n0.71,20.5\n",
        {},
@@ -232,22 +234,22 @@ TEST(PeakList, LinesOutOfReachAreLeftOut) {
     std::string text;
     PeakUnit unit;
     int kept;
+    int left_out;
     int first_out;  // file line of the first left out
   };
   const Case cases[] = {
-      {"d below half the wavelength", "3.2\n0.7\n2.5\n0.6\n", PeakUnit::D, 2, 2},
-      {"q beyond 4 pi / lambda", "1\n8.2\n2\n", PeakUnit::Q, 2, 2},
-      {"2theta just below 180 rounds to sin2 = 1", "27.37\n179.99\n", PeakUnit::TwoTheta, 1, 2},
-      {"theta just below 90", "20\n89.995\n", PeakUnit::Theta, 1, 2},
-      {"2theta 179.9 stays", "27.37\n179.9\n", PeakUnit::TwoTheta, 2, 0},
+      {"d below half the wavelength", "3.2\n0.7\n2.5\n0.6\n", PeakUnit::D, 2, 2, 2},
+      {"q beyond 4 pi / lambda", "1\n8.2\n2\n", PeakUnit::Q, 2, 1, 2},
+      {"2theta just below 180 rounds to sin2 = 1", "27.37\n179.99\n", PeakUnit::TwoTheta, 1, 1, 2},
+      {"theta just below 90", "20\n89.995\n", PeakUnit::Theta, 1, 1, 2},
+      {"2theta 179.9 stays", "27.37\n179.9\n", PeakUnit::TwoTheta, 2, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PeakList l = read(c.text);
     prepare_peaks(l, "p.xy", c.unit, 1.5405981f);
     EXPECT_EQ(static_cast<int>(l.peaks.size()), c.kept);
-    EXPECT_EQ(l.out_of_reach, static_cast<int>(c.kept == 2 && c.first_out == 0 ? 0 : 1) +
-                                  (c.unit == PeakUnit::D ? 1 : 0));
+    EXPECT_EQ(l.out_of_reach, c.left_out);
     EXPECT_EQ(l.first_out_of_reach, c.first_out);
     for (const Peak& p : l.peaks) EXPECT_LT(p.sin2, 1.0f);
   }

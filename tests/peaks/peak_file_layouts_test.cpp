@@ -157,6 +157,11 @@ TEST_F(PeakFileRuns, ContradictionsAndOtherFilesAreNeverSilent) {
        1,
        "korva90: PEAKS: the wavelength 2e-09 m (line 1) is 20 A, outside the range 0.1 to 10 A; give "
        "--wave\n"},
+      {"too few test lines once a higher order is screened out",
+       "d\n3.0183\n2.4644\n2.1343\n1.5091\n1.2870\n1.2322\n",
+       {"--unit", "d"},
+       1,
+       "korva90: PEAKS: only 3 test lines with sin2(theta) <= 0.327; at least 4 are needed\n"},
       {"a keyword range of an option", y2o3, {"--card", "TRIC=2"}, 1,
        "korva90: index: --card: TRIC=2 is outside its range 0 to 1\n"},
   };
