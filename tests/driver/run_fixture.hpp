@@ -3,6 +3,7 @@
 // with its screen and error streams captured.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,10 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps two test runs on one machine apart.
     dir_ = std::filesystem::temp_directory_path() /
-           ("korva_run_" + std::string(info->test_suite_name()) + "_" + info->name());
+           ("korva_run_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+            std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
