@@ -101,9 +101,9 @@ DataBlock find_data_block(const std::vector<TextLine>& lines, const std::vector<
     runs.push_back(Run{{i}, parts[i].tag, s.kinds});
     open = true;
   }
+  if (n == 0) throw FatalStop(name + ": the file is empty");
   if (runs.empty()) {
-    throw FatalStop(name + ":" + std::to_string(n == 0 ? 0 : lines.back().number) +
-                    ": no peak positions found");
+    throw FatalStop(name + ":" + std::to_string(lines.back().number) + ": no peak positions found");
   }
 
   // A run of shorter rows between two runs of one layout, with no line of

@@ -146,6 +146,7 @@ TEST(PeakList, MalformedListsNameTheLine) {
        {1, "", PeakUnit::TwoTheta, 2},
        "p.xy:3: 1 line after the peaks (lines 1-2) left out: their layout differs from the peaks'"},
       {"no data at all", "# nothing\n\n2theta I\n", {}, "p.xy:3: no peak positions found"},
+      {"an empty file", "", {}, "p.xy: the file is empty"},
       {"not finite",
        "16.7\n18.2\ninf\n",
        {},
