@@ -129,9 +129,10 @@ class HelpFormat : public CLI::Formatter {
 // as given, each checked when it is read.
 struct Given {
   std::vector<std::string> peaks;
-  std::string column, intensity, unit, wave, anode, vol, cem, merit, jobs;
+  std::string column, intensity, separator, unit, wave, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
   std::string stem, write_input, json, plot;
+  bool decimal_comma = false;
   bool no_mono = false, thorough = false, tric = false, no_recheck = false;
 };
 
@@ -211,6 +212,29 @@ std::vector<std::string> anode_names() {
   return names;
 }
 
+// A column: a number from 1, or a header name of at most 64 characters.
+const CLI::Validator kColumn(
+    [](std::string& value) -> std::string {
+      int n = 0;
+      if (whole_text(value, n)) return n >= 1 ? "" : "below 1";
+      const bool digits = !value.empty() && value.find_first_not_of("+-0123456789") == std::string::npos;
+      return !digits && !value.empty() && value.size() <= 64 ? "" : "not a column";
+    },
+    "");
+
+// The separator's name as the option takes it; '\0' for none.
+char separator_of(const std::string& v) {
+  return v == "blank" || v == "blanks" || v == " " ? ' '
+         : v == "tab" || v == "tabs" || v == "\t"  ? '\t'
+         : v == "comma" || v == ","                 ? ','
+         : v == "semicolon" || v == ";"             ? ';'
+                                                    : '\0';
+}
+
+const CLI::Validator kSeparatorName(
+    [](std::string& value) -> std::string { return separator_of(value) != '\0' ? "" : "unknown"; },
+    "");
+
 const CLI::Validator kUnitName(
     [](std::string& value) -> std::string {
       return peak_unit_from_name(value) ? "" : "unknown unit";
@@ -221,8 +245,9 @@ const CLI::Validator kUnitName(
 // the parser and the help text are both made from it.
 void define_options(CLI::App& app, Given& g) {
   app.description(
-      "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
-      "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
+      "Indexes a peak list: the longest run of lines with the same columns of numbers (blanks,\n"
+      "tabs, commas or semicolons between them); lines before it are metadata, a line of words\n"
+      "just before it a header that names the columns; lines starting with #, ! or ; are comments.\n"
       "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
       "extension).");
   app.formatter(std::make_shared<HelpFormat>());
@@ -234,17 +259,29 @@ void define_options(CLI::App& app, Given& g) {
     return app.add_option(name, target, help)->type_name(type)->check(
         value_check(name, library, expected));
   };
-  value("--column", g.column, "N", "column holding the line positions (default 1)",
-        CLI::Range(1, std::numeric_limits<int>::max()) & kWhole, "expected a column number from 1");
-  value("--unit", g.unit, "U", "what the column holds: 2theta (default), theta, d, q or sin2",
+  value("--column", g.column, "N|NAME",
+        "column holding the line positions, by number or header name\n"
+        "(default: the first the header names as a position, else 1)",
+        kColumn, "expected a column number from 1 or a header name");
+  value("--unit", g.unit, "U",
+        "what the column holds: 2theta, theta, d, q or sin2 (default: what\n"
+        "the header or the line tag says, else 2theta)",
         kUnitName, "unknown unit (use 2theta, theta, d, q or sin2)");
   value("--intensity", g.intensity, "N",
         "column of intensities for the plot (0: none; default: a column\n"
         "the header calls I, Int, Intensity, Counts, Height ..., or column\n"
         "2 of a two-column list)",
         CLI::Range(0, std::numeric_limits<int>::max()) & kWhole, "expected a column number (0: none)");
+  value("--separator", g.separator, "S",
+        "what separates the columns: blank, tab, comma or semicolon\n"
+        "(default: decided from the file)",
+        kSeparatorName, "expected blank, tab, comma or semicolon");
+  app.add_flag("--decimal-comma", g.decimal_comma, "the numbers are written with decimal commas")
+      ->disable_flag_override();
   CLI::Option* wave =
-      value("--wave", g.wave, "W", "wavelength in A (default 1.5405981, Cu K-alpha-1)",
+      value("--wave", g.wave, "W",
+            "wavelength in A (default: what the file states, else 1.5405981,\n"
+            "Cu K-alpha-1)",
             real_in(KW_WAVE), "expected a wavelength " + between(KW_WAVE, "A"));
   CLI::Option* anode =
       value("--anode", g.anode, "X", "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag",
@@ -359,7 +396,18 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   o.peaks = g.peaks[0];
 
-  if (!g.column.empty()) o.list.column = whole(g.column);
+  if (!g.column.empty()) {
+    int n = 0;
+    if (whole_text(g.column, n)) {
+      o.list.column = n;
+    } else {
+      o.list.column_name = g.column;
+    }
+  }
+  if (!g.separator.empty()) o.list.separator = separator_of(g.separator);
+  o.list.decimal_comma = g.decimal_comma;
+  if (o.list.decimal_comma && o.list.separator == ',')
+    throw UsageError("--decimal-comma: the commas cannot also separate the columns (--separator comma)");
   if (!g.intensity.empty()) o.list.intensity_column = whole(g.intensity);
   if (!g.unit.empty()) o.list.unit = *peak_unit_from_name(g.unit);
   if (!g.wave.empty()) {
@@ -458,7 +506,7 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
   };
 
   std::vector<Item> items;
-  items.push_back({"CHOICE", std::to_string(choice_of_unit(o.list.unit)), ""});
+  items.push_back({"CHOICE", std::to_string(choice_of_unit(o.list.unit.value_or(PeakUnit::TwoTheta))), ""});
   if (const Item* w = in_card("WAVE")) {
     if (o.wave) throw UsageError("--card: WAVE is given twice (by --wave/--anode and --card)");
     float v = 0.0f;

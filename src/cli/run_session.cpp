@@ -63,11 +63,12 @@ int run_session(Session& session, std::string* stop_message) {
   try {
     run_problems(s, &answers);
   } catch (const FatalStop& stop) {
-    const std::string line = std::string(" **ERROR** ") + stop.what();
+    const std::string message = session.restate ? session.restate(stop.what()) : stop.what();
+    const std::string line = " **ERROR** " + message;
     session.full << line << '\n';
     session.condensed << line << '\n';
-    session.errors << "korva90: " << stop.what() << stop.advice() << '\n';
-    if (stop_message != nullptr) *stop_message = stop.what() + stop.advice();
+    session.errors << "korva90: " << message << stop.advice() << '\n';
+    if (stop_message != nullptr) *stop_message = message + stop.advice();
     return 1;
   }
   session.full.flush();

@@ -4,6 +4,7 @@
 // check of the listings. Both command forms (the classic file dialogue and
 // `index`) end up here.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -19,6 +20,9 @@ struct Session {
   std::ostream& screen;
   std::ostream& errors;
   RefinementLog* log = nullptr;  // attached when the caller wants the results as data
+  // Rewrites a stop message before it is reported (index names the peak
+  // file's lines instead of the input made from them); empty: as it is.
+  std::function<std::string(const std::string&)> restate = {};
 };
 
 // Runs every problem of the input. Returns 0 when the run ended normally,

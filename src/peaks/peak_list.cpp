@@ -4,9 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "input/input_error.hpp"
+#include "peaks/column_names.hpp"
+#include "peaks/data_block.hpp"
+#include "peaks/line_parts.hpp"
+#include "peaks/number_format.hpp"
+#include "peaks/wavelength_source.hpp"
+#include "state/float_math.hpp"
 
 namespace korva {
 
@@ -27,90 +32,8 @@ constexpr UnitName kUnits[] = {
     {PeakUnit::Sin2, "sin2"},
 };
 
-// Header words that name an intensity column.
-constexpr const char* kIntensityWords[] = {"i",      "int",    "intensity", "intensities", "counts",
-                                           "height", "i/i0",   "irel",      "i_rel",       "i%",
-                                           "area",   "i(rel)", "iobs",      "i_obs"};
-
 [[noreturn]] void fail(const std::string& name, int line, const std::string& problem) {
   throw FatalStop(name + ":" + std::to_string(line) + ": " + problem);
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// Fields of a line: split at semicolons when it has any, else at commas
-// when it has any (empty fields are kept, so the columns of a spreadsheet
-// export stay in place), else at runs of blanks and tabs.
-std::vector<std::string> fields_of(const std::string& text) {
-  std::vector<std::string> fields;
-  const char sep = text.find(';') != std::string::npos   ? ';'
-                   : text.find(',') != std::string::npos ? ','
-                                                         : ' ';
-  if (sep != ' ') {
-    std::size_t start = 0;
-    for (;;) {
-      const auto end = text.find(sep, start);
-      fields.push_back(trimmed(std::string_view(text).substr(start, end - start)));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    // A separator at the end of the line closes the last field.
-    if (!fields.empty() && fields.back().empty()) fields.pop_back();
-    if (sep == ';') {
-      // Guard: a list separated by semicolons may write decimal commas.
-      for (std::string& f : fields) {
-        if (f.find('.') == std::string::npos && f.find(',') == f.rfind(',') &&
-            f.find(',') != std::string::npos) {
-          f[f.find(',')] = '.';
-        }
-      }
-    }
-    return fields;
-  }
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto start = text.find_first_not_of(" \t", pos);
-    if (start == std::string::npos) break;
-    const auto end = text.find_first_of(" \t", start);
-    fields.push_back(text.substr(start, end - start));
-    pos = end == std::string::npos ? text.size() : end;
-  }
-  return fields;
-}
-
-// The whole field as a finite number.
-std::optional<float> number_of(const std::string& field) {
-  if (field.empty()) return std::nullopt;
-  float value = 0.0f;
-  const char* first = field.data();
-  if (*first == '+') ++first;
-  const char* last = field.data() + field.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-int intensity_column_of_header(const std::vector<std::string>& words, int position_column) {
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    if (static_cast<int>(k) + 1 == position_column) continue;
-    const std::string w = lower(words[k]);
-    for (const char* name : kIntensityWords) {
-      if (w == name) return static_cast<int>(k) + 1;
-    }
-  }
-  return 0;
 }
 
 std::string shown(float v) {
@@ -119,10 +42,51 @@ std::string shown(float v) {
   return std::string(buf, r.ptr);
 }
 
-std::string wave_text(float wave) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(wave));
-  return buf;
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The names of the columns: those of a known line tag, else those of the
+// header just before the peaks (a comment line's text up to its next '#').
+std::vector<ColumnName> names_of(const DataBlock& block, const std::vector<LineParts>& parts,
+                                 char separator, std::string* source) {
+  if (!block.tag.empty()) {
+    std::vector<ColumnName> names = tag_names(block.tag);
+    if (static_cast<int>(names.size()) == block.width) {
+      *source = "LINE TAG " + block.tag;
+      return names;
+    }
+  }
+  if (block.header < 0) return {};
+  const LineParts& h = parts[static_cast<std::size_t>(block.header)];
+  std::string text = h.comment ? h.note : h.body;
+  if (h.comment) text = trimmed(text.substr(0, text.find('#')));
+  *source = "HEADER";
+  return header_names(text, h.comment ? ' ' : separator, block.width);
+}
+
+// The column --column NAME names: the header name as written (in any case),
+// the same name without its unit, or the first position column of the unit
+// the name says.
+int column_named(const std::string& wanted, const std::vector<ColumnName>& names,
+                 const std::string& name) {
+  if (names.empty()) {
+    throw FatalStop(name + ": --column " + quoted(wanted) +
+                    ": the file has no header that names its columns; give the column number");
+  }
+  const std::string low = lower_case(wanted);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (lower_case(names[k].text) == low) return static_cast<int>(k) + 1;
+  }
+  // "d" finds "d-spacing [Å]", "2theta" finds "Pos. [°2Th.]".
+  const ColumnName want = column_name(wanted);
+  const bool says_what = want.role == ColumnRole::Position ? want.unit.has_value()
+                                                           : want.role != ColumnRole::Unknown;
+  for (std::size_t k = 0; k < names.size() && says_what; ++k) {
+    if (names[k].role == want.role && names[k].unit == want.unit) return static_cast<int>(k) + 1;
+  }
+  std::string list;
+  for (const ColumnName& c : names) list += (list.empty() ? "" : ", ") + quoted(c.text);
+  throw FatalStop(name + ": --column " + quoted(wanted) + ": no column has that name (the header names " +
+                  list + ")");
 }
 
 }  // namespace
@@ -142,122 +106,234 @@ const char* peak_unit_name(PeakUnit unit) {
 }
 
 PeakList read_peak_list(std::istream& in, const std::string& name, const PeakListOptions& options) {
-  PeakList list;
-  std::string text;
-  int line = 0;
-  bool header_seen = false;
-  int header_intensity = 0;
-  int header_fields = 0;
-  int widest = 0, narrowest = 1 << 30;
-  struct Row {
-    std::vector<std::string> fields;
-    int line;
-  };
-  std::vector<Row> rows;
-  while (std::getline(in, text)) {
-    ++line;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    // Guard: a byte-order mark before the first line is not part of it.
-    if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    const std::string t = trimmed(text);
-    if (t.empty() || t[0] == '#' || t[0] == '!' || t[0] == ';') continue;
-    std::vector<std::string> fields = fields_of(t);
-    const bool any_number = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
-      return number_of(f).has_value();
-    });
-    if (!any_number && rows.empty() && !header_seen) {
-      header_seen = true;
-      header_intensity = intensity_column_of_header(fields, options.column);
-      header_fields = static_cast<int>(fields.size());
-      continue;
-    }
-    const int n = static_cast<int>(fields.size());
-    if (n < options.column) {
-      fail(name, line,
-           "the line has " + std::to_string(n) + (n == 1 ? " column" : " columns") +
-               ", the position is in column " + std::to_string(options.column));
-    }
-    widest = std::max(widest, n);
-    narrowest = std::min(narrowest, n);
-    rows.push_back(Row{std::move(fields), line});
-  }
-  if (in.bad()) throw FatalStop(name + ": the peak list cannot be read");
-  if (rows.empty())
-    throw FatalStop(name + ":" + std::to_string(line) + ": no peak positions found");
+  return read_peak_list(read_text_lines(in, name), name, options);
+}
 
+PeakList read_peak_list(const std::vector<TextLine>& lines, const std::string& name,
+                        const PeakListOptions& options) {
+  std::vector<LineParts> parts;
+  parts.reserve(lines.size());
+  for (const TextLine& l : lines) parts.push_back(parts_of(l.text));
+  const NumberFormat format =
+      decide_number_format(lines, parts, name, options.separator, options.decimal_comma);
+  const DataBlock block = find_data_block(lines, parts, format, name);
+
+  PeakList list;
+  list.separator = format.separator;
+  list.decimal_comma = format.decimal_comma;
+  list.first_line = block.rows.front().line;
+  list.last_line = block.rows.back().line;
+  std::string names_source;
+  const std::vector<ColumnName> names = names_of(block, parts, format.separator, &names_source);
+  const auto source_of = [&](int column) {
+    const ColumnName& c = names[static_cast<std::size_t>(column - 1)];
+    return names_source == "HEADER" ? "HEADER " + quoted(c.text)
+                                    : names_source + " (" + c.text + ")";
+  };
+
+  // The position column and its unit.
+  int column = 0;
+  if (options.column > 0) {
+    column = options.column;
+    list.column_source = "--column";
+  } else if (!options.column_name.empty()) {
+    column = column_named(options.column_name, names, name);
+    list.column_source = "--column " + quoted(options.column_name);
+  } else {
+    for (std::size_t k = 0; k < names.size() && column == 0; ++k) {
+      if (names[k].role == ColumnRole::Position) column = static_cast<int>(k) + 1;
+    }
+    list.column_source = column > 0 ? source_of(column) : "DEFAULT";
+    if (column == 0) column = 1;
+  }
+  list.column = column;
+  std::optional<PeakUnit> named_unit;
+  if (column <= static_cast<int>(names.size())) {
+    named_unit = names[static_cast<std::size_t>(column - 1)].unit;
+  }
+  if (options.unit) {
+    list.unit = *options.unit;
+    list.unit_source = "--unit";
+    if (named_unit && *named_unit != *options.unit) {
+      list.warnings.push_back(name + ": --unit " + peak_unit_name(*options.unit) +
+                              " is used, while the " + source_of(column) + " says " +
+                              peak_unit_name(*named_unit));
+    }
+  } else if (named_unit) {
+    list.unit = *named_unit;
+    list.unit_source = source_of(column);
+  } else {
+    list.unit = PeakUnit::TwoTheta;
+    list.unit_source = "DEFAULT";
+  }
+
+  // The intensity column.
   int icol = options.intensity_column;
-  if (icol < 0) {
-    // A header names the columns only when it has as many as every data line.
-    icol = header_fields == widest && header_fields == narrowest ? header_intensity : 0;
-    if (icol == 0 && widest == 2 && narrowest == 2 && options.column == 1) icol = 2;
+  if (icol >= 0) {
+    list.intensity_source = "--intensity";
+    if (icol > block.width) {
+      throw FatalStop(name + ": --intensity " + std::to_string(icol) + ": the peaks (lines " +
+                      std::to_string(list.first_line) + "-" + std::to_string(list.last_line) +
+                      ") have " + std::to_string(block.width) +
+                      (block.width == 1 ? " column" : " columns"));
+    }
+  } else {
+    icol = 0;
+    for (std::size_t k = 0; k < names.size() && icol == 0; ++k) {
+      if (names[k].role == ColumnRole::Intensity && static_cast<int>(k) + 1 != column) {
+        icol = static_cast<int>(k) + 1;
+      }
+    }
+    if (icol > 0) {
+      list.intensity_source = source_of(icol);
+    } else if (block.width == 2 && column == 1) {
+      icol = 2;
+      list.intensity_source = "TWO COLUMNS";
+    }
   }
   list.intensity_column = icol;
   list.has_intensity = icol > 0;
 
-  for (const Row& r : rows) {
-    const std::string& f = r.fields[static_cast<std::size_t>(options.column - 1)];
-    const std::optional<float> v = number_of(f);
-    if (!v) {
-      fail(name, r.line,
-           "column " + std::to_string(options.column) + " is not a number: \"" + f + "\"");
+  // A wavelength column of one value, else a metadata or comment line.
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k].role != ColumnRole::Wavelength || static_cast<int>(k) + 1 == column) continue;
+    std::optional<float> first;
+    for (const DataRow& r : block.rows) {
+      if (k >= r.fields.size()) continue;
+      const std::optional<float> v = number_in(r.fields[k], format.decimal_comma);
+      if (!v) fail(name, r.line, "the wavelength in column " + std::to_string(k + 1) + " is not a number");
+      if (!first) first = v;
+      if (*v != *first) {
+        fail(name, r.line,
+             "the wavelength column " + std::to_string(k + 1) + " changes from " + shown(*first) +
+                 " to " + shown(*v) + "; one list holds one wavelength");
+      }
     }
+    if (!first) break;
+    const std::optional<StatedWave> w = wave_in_angstrom(static_cast<double>(*first), names[k].unit_text);
+    if (w) {
+      list.wave = w->angstrom;
+      list.wave_text = w->how;
+      list.wave_source = "COLUMN " + std::to_string(k + 1);
+    }
+    break;
+  }
+  if (!list.wave) {
+    std::size_t member = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (member < block.rows.size() && lines[i].number == block.rows[member].line) {
+        ++member;
+        continue;
+      }
+      const std::optional<StatedWave> w = wave_of_line(parts[i], format.decimal_comma);
+      if (!w) continue;
+      list.wave = w->angstrom;
+      list.wave_text = w->how;
+      list.wave_source = "LINE " + std::to_string(lines[i].number);
+      break;
+    }
+  }
+
+  for (const DataRow& r : block.rows) {
+    const int n = static_cast<int>(r.fields.size());
+    if (n < column) {
+      fail(name, r.line,
+           "the line has " + std::to_string(n) + (n == 1 ? " column" : " columns") +
+               ", the position is in column " + std::to_string(column));
+    }
+    const std::string& f = r.fields[static_cast<std::size_t>(column - 1)];
+    const std::optional<float> v = number_in(f, format.decimal_comma);
+    if (!v) fail(name, r.line, "column " + std::to_string(column) + " is not a number: " + quoted(f));
     Peak p;
     p.position = *v;
     p.line = r.line;
-    if (icol > 0) {
-      if (static_cast<int>(r.fields.size()) < icol) {
-        fail(name, r.line, "the line has no intensity column " + std::to_string(icol));
-      }
+    // A line without its intensity (fewer fields, or an empty one) has none.
+    if (icol > 0 && icol <= n && !r.fields[static_cast<std::size_t>(icol - 1)].empty()) {
       const std::string& g = r.fields[static_cast<std::size_t>(icol - 1)];
-      const std::optional<float> w = number_of(g);
+      const std::optional<float> w = number_in(g, format.decimal_comma);
       if (!w) {
         fail(name, r.line,
-             "the intensity in column " + std::to_string(icol) + " is not a number: \"" + g + "\"");
+             "the intensity in column " + std::to_string(icol) + " is not a number: " + quoted(g));
       }
       p.intensity = *w;
     }
     list.peaks.push_back(p);
   }
+
+  if (block.metadata_numbers > 0) {
+    list.warnings.push_back(
+        name + ":" + std::to_string(block.first_metadata) + ": " +
+        std::to_string(block.metadata_numbers) +
+        (block.metadata_numbers == 1 ? " line of numbers" : " lines of numbers") +
+        " before the peaks (from line " + std::to_string(list.first_line) +
+        ") taken as metadata: their layout differs from the peaks'");
+  }
+  if (block.left_after > 0) {
+    list.warnings.push_back(name + ":" + std::to_string(block.first_after) + ": " +
+                            std::to_string(block.left_after) +
+                            (block.left_after == 1 ? " line" : " lines") +
+                            " after the peaks (lines " + std::to_string(list.first_line) + "-" +
+                            std::to_string(list.last_line) +
+                            ") left out: their layout differs from the peaks'");
+  }
   return list;
 }
 
 void prepare_peaks(PeakList& list, const std::string& name, PeakUnit unit, float wave) {
-  for (const Peak& p : list.peaks) {
+  std::vector<Peak> within;
+  for (Peak p : list.peaks) {
     const float v = p.position;
     const std::string value = shown(v);
+    float sin2 = 0.0f;
     switch (unit) {
-      case PeakUnit::TwoTheta:
+      case PeakUnit::TwoTheta: {
         if (!(v > 0.0f && v < 180.0f)) {
           fail(name, p.line,
                "2theta = " + value + " is outside the physical range (0 to 180 degrees)");
         }
+        const float sn = fsin(v * 0.008726646f);
+        sin2 = sn * sn;
         break;
-      case PeakUnit::Theta:
+      }
+      case PeakUnit::Theta: {
         if (!(v > 0.0f && v < 90.0f)) {
           fail(name, p.line,
                "theta = " + value + " is outside the physical range (0 to 90 degrees)");
         }
+        const float sn = fsin(v * 0.01745329f);
+        sin2 = sn * sn;
         break;
+      }
       case PeakUnit::Sin2:
         if (!(v > 0.0f && v < 1.0f)) {
           fail(name, p.line, "sin2(theta) = " + value + " is outside the physical range (0 to 1)");
         }
+        sin2 = v;
         break;
       case PeakUnit::D:
       case PeakUnit::Q: {
         const char* what = unit == PeakUnit::D ? "d = " : "q = ";
         if (!(v > 0.0f)) fail(name, p.line, what + value + " is not positive");
+        // q is written to the input as d = 2 pi / q.
         const float d = unit == PeakUnit::D ? v : kTwoPi / v;
-        if (!((wave * wave / 4.0f) / (d * d) < 1.0f)) {
-          fail(name, p.line,
-               what + value +
-                   " is outside the physical range: sin2(theta) reaches 1 at the wavelength " +
-                   wave_text(wave) + " A");
+        if (!std::isfinite(d)) {
+          fail(name, p.line, what + value + " is too small: d = 2 pi / q is beyond every number");
         }
+        sin2 = (wave * wave / 4.0f) / (d * d);
         break;
       }
     }
+    p.sin2 = sin2;
+    // Guard: a line beyond the reach of the wavelength is left out of the
+    // list (with a warning), not a reason to refuse the rest.
+    if (!(sin2 < 1.0f)) {
+      if (list.out_of_reach == 0 || p.line < list.first_out_of_reach) list.first_out_of_reach = p.line;
+      ++list.out_of_reach;
+      continue;
+    }
+    within.push_back(p);
   }
+  list.peaks = std::move(within);
 
   // Ascending angle: descending d, ascending value for the other units.
   const bool descending = unit == PeakUnit::D;

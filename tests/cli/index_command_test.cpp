@@ -382,6 +382,18 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        peaks,
        {"--no-recheck", "--card", "RECHECK=1"},
        "index: --no-recheck: RECHECK is also given by --card"},
+      {"unknown separator",
+       peaks,
+       {"--separator", "pipe"},
+       "index: --separator \"pipe\": expected blank, tab, comma or semicolon"},
+      {"decimal commas between columns",
+       peaks,
+       {"--decimal-comma", "--separator", "comma"},
+       "index: --decimal-comma: the commas cannot also separate the columns (--separator comma)"},
+      {"column zero",
+       peaks,
+       {"--column", "0"},
+       "index: --column \"0\": expected a column number from 1 or a header name"},
       {"unknown option",
        peaks,
        {"--fast"},
@@ -456,7 +468,8 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
 
 TEST_F(IndexCommand, MoreThan99LinesKeepTheFirst99ByPosition) {
   std::string text;
-  for (int k = 0; k < 110; ++k) text += std::to_string(130.0 - k * 1.1) + "\n";
+  // Steps of 1.05 and 1.15 by turns: a peak list, not a measured pattern.
+  for (int k = 0; k < 110; ++k) text += std::to_string(130.0 - k * 1.1 + (k % 2) * 0.05) + "\n";
   write("many.txt", text);
   run({"index", file("many.txt"), "--no-mono", "--write-input", file("many.dat")});
   EXPECT_NE(errors_.str().find("korva90: warning: " + file("many.txt") +
@@ -464,7 +477,7 @@ TEST_F(IndexCommand, MoreThan99LinesKeepTheFirst99ByPosition) {
             std::string::npos)
       << errors_.str();
   const std::string input = slurp(file("many.dat"));
-  EXPECT_NE(input.find("\n            10.1    110\n"),
+  EXPECT_NE(input.find("\n           10.15    110\n"),
             std::string::npos);  // lowest angle first, tagged by its line
   EXPECT_EQ(input.find("130."), std::string::npos);
   EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 1 + 99 + 1 + 1);

@@ -19,6 +19,7 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps two test runs on one machine apart.
     dir_ = std::filesystem::temp_directory_path() /
            ("korva_run_" + std::to_string(::getpid()) + "_" +
             std::string(info->test_suite_name()) + "_" + info->name());

@@ -66,18 +66,23 @@ TEST(PeakList, ShapesOfAList) {
        3},
       {"semicolons, position in column 2",
        "no;pos;counts\n1;16.7043;100\n2;20.5342;50\n3;26.3107;7\n",
-       {2, PeakUnit::TwoTheta, -1},
+       {2, "", PeakUnit::TwoTheta, -1},
        {2, 3, 4},
        3},
       {"empty CSV field keeps the columns in place",
        "16.7043,,100\n20.5342,,50\n26.3107,4,7\n",
-       {1, PeakUnit::TwoTheta, 3},
+       {1, "", PeakUnit::TwoTheta, 3},
        {1, 2, 3},
        3},
       {"semicolons with decimal commas",
        "2theta;I\n16,7043;100\n20,5342;50\n26,3107;7\n",
        {},
        {2, 3, 4},
+       2},
+      {"blanks with decimal commas",
+       "16,7043 100\n20,5342 50\n26,3107 7\n",
+       {},
+       {1, 2, 3},
        2},
       {"byte-order mark before a data line",
        "\xEF\xBB\xBF"
@@ -93,7 +98,7 @@ TEST(PeakList, ShapesOfAList) {
        0},
       {"intensity column switched off",
        "16.7043 100\n20.5342 50\n26.3107 7\n",
-       {1, PeakUnit::TwoTheta, 0},
+       {1, "", PeakUnit::TwoTheta, 0},
        {1, 2, 3},
        0},
   };
@@ -112,42 +117,76 @@ TEST(PeakList, ShapesOfAList) {
   }
 }
 
+// A line the reader cannot take is refused naming it; a line next to the
+// peaks that does not fit their layout is left out with a warning.
 TEST(PeakList, MalformedListsNameTheLine) {
   struct Case {
     const char* what;
     std::string text;
     PeakListOptions options;
-    std::string message;
+    std::string message;  // the error, or the warning of a list that is read
   };
   const std::vector<Case> cases = {
-      {"a word among the numbers",
-       "16.7\n20.5x\n",
+      {"a mistyped number among the numbers",
+       "16.7\n20.5x\n26.3\n",
        {},
        "p.xy:2: column 1 is not a number: \"20.5x\""},
-      {"decimal commas and blanks",
-       "16,7 100\n",
+      {"a mistyped number at the end", "16.7\n2O.5\n", {}, "p.xy:2: column 1 is not a number: \"2O.5\""},
+      {"a second header",
+       "2theta\n16.7\nI\n",
        {},
-       "p.xy:1: the intensity in column 2 is not a number: \"7 100\""},
-      {"a second header", "2theta\n16.7\nI\n", {}, "p.xy:3: column 1 is not a number: \"I\""},
-      {"too few columns",
-       "1 16.7\n2\n",
-       {2, PeakUnit::TwoTheta, -1},
-       "p.xy:2: the line has 1 column, the position is in column 2"},
+       "p.xy:3: 1 line after the peaks (lines 2-2) left out: their layout differs from the peaks'"},
+      {"too few columns for --column",
+       "1 16.7\n2 20.5\n3\n",
+       {2, "", PeakUnit::TwoTheta, -1},
+       "p.xy:3: 1 line after the peaks (lines 1-2) left out: their layout differs from the peaks'"},
       {"empty position field", "16.7,100\n,50\n", {}, "p.xy:2: column 1 is not a number: \"\""},
-      {"bad intensity",
-       "16.7 100\n20.5 n/a\n",
-       {1, PeakUnit::TwoTheta, 2},
-       "p.xy:2: the intensity in column 2 is not a number: \"n/a\""},
-      {"missing intensity",
-       "16.7 100\n20.5\n",
-       {1, PeakUnit::TwoTheta, 2},
-       "p.xy:2: the line has no intensity column 2"},
+      {"a word for an intensity",
+       "16.7 100\n20.5 50\n26.3 n/a\n",
+       {1, "", PeakUnit::TwoTheta, 2},
+       "p.xy:3: 1 line after the peaks (lines 1-2) left out: their layout differs from the peaks'"},
       {"no data at all", "# nothing\n\n2theta I\n", {}, "p.xy:3: no peak positions found"},
-      {"not finite", "16.7\ninf\n", {}, "p.xy:2: column 1 is not a number: \"inf\""},
+      {"an empty file", "", {}, "p.xy: the file is empty"},
+      {"not finite",
+       "16.7\n18.2\ninf\n",
+       {},
+       "p.xy:3: 1 line after the peaks (lines 1-2) left out: their layout differs from the peaks'"},
+      {"two runs of other layouts compete",
+       "16.7 100\n20.5 50\n26.3 7\n30.1\n33.0\n35.9\n",
+       {},
+       "p.xy: lines 1-3 and 4-6 compete as the peak list (3 and 3 lines of other layouts); remove the "
+       "lines that are not peaks"},
+      {"numbers just before the peaks",
+       "1 180 4\n16.7 100 1 1 0\n20.5 50 2 0 0\n26.3 7 2 1 1\n",
+       {},
+       "p.xy:1: 1 line of numbers before the peaks (from line 2) taken as metadata: their layout "
+       "differs from the peaks'"},
+      {"a one-column list with decimal commas or a two-column list",
+       "27,37\n31,70\n45,45\n",
+       {},
+       "p.xy:1: \"27,37\" reads as columns separated by commas or by blanks with decimal commas; say "
+       "which with --decimal-comma or --separator"},
+      {"no header to name a column by", "16.7\n20.5\n", {0, "2theta"},
+       "p.xy: --column \"2theta\": the file has no header that names its columns; give the column number"},
+      {"no such column name", "2theta I\n16.7 3\n20.5 4\n", {0, "d"},
+       "p.xy: --column \"d\": no column has that name (the header names \"2theta\", \"I\")"},
+      {"an intensity column beyond the peaks", "16.7 100\n20.5 50\n", {0, "", std::nullopt, 3},
+       "p.xy: --intensity 3: the peaks (lines 1-2) have 2 columns"},
+      {"a wavelength column that changes",
+       "Wavelength,2Theta\n1.54,16.7\n0.71,20.5\n",
+       {},
+       "p.xy:3: the wavelength column 1 changes from 1.54 to 0.71; one list holds one wavelength"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(read_error(c.text, c.options), c.message);
+    std::string got;
+    try {
+      const PeakList l = read(c.text, c.options);
+      for (const std::string& w : l.warnings) got += w;
+    } catch (const FatalStop& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.message);
   }
 }
 
@@ -178,18 +217,43 @@ TEST(PeakList, LinesOutsideThePhysicalRangeAreRefused) {
       {"sin2 1", "0.1\n1\n", PeakUnit::Sin2,
        "p.xy:2: sin2(theta) = 1 is outside the physical range (0 to 1)"},
       {"negative d", "3.2\n-1.5\n", PeakUnit::D, "p.xy:2: d = -1.5 is not positive"},
-      {"d below half the wavelength", "3.2\n0.7\n", PeakUnit::D,
-       "p.xy:2: d = 0.7 is outside the physical range: sin2(theta) reaches 1 at the wavelength "
-       "1.540598 A"},
-      {"q too large", "1\n8.2\n", PeakUnit::Q,
-       "p.xy:2: q = 8.2 is outside the physical range: sin2(theta) reaches 1 at the wavelength "
-       "1.540598 A"},
+      {"q too small for 2 pi / q", "1\n1e-45\n", PeakUnit::Q,
+       "p.xy:2: q = 1e-45 is too small: d = 2 pi / q is beyond every number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(prepare_error(c.text, c.unit), c.message);
   }
   EXPECT_EQ(prepare_error("3.2\n0.8\n", PeakUnit::D), "no error");  // d > 0.770 A at Cu
+}
+
+// Lines beyond the reach of the wavelength (sin^2 theta >= 1 in single
+// precision, as the input reader forms it) are left out and counted.
+TEST(PeakList, LinesOutOfReachAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::string text;
+    PeakUnit unit;
+    int kept;
+    int left_out;
+    int first_out;  // file line of the first left out
+  };
+  const Case cases[] = {
+      {"d below half the wavelength", "3.2\n0.7\n2.5\n0.6\n", PeakUnit::D, 2, 2, 2},
+      {"q beyond 4 pi / lambda", "1\n8.2\n2\n", PeakUnit::Q, 2, 1, 2},
+      {"2theta just below 180 rounds to sin2 = 1", "27.37\n179.99\n", PeakUnit::TwoTheta, 1, 1, 2},
+      {"theta just below 90", "20\n89.995\n", PeakUnit::Theta, 1, 1, 2},
+      {"2theta 179.9 stays", "27.37\n179.9\n", PeakUnit::TwoTheta, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PeakList l = read(c.text);
+    prepare_peaks(l, "p.xy", c.unit, 1.5405981f);
+    EXPECT_EQ(static_cast<int>(l.peaks.size()), c.kept);
+    EXPECT_EQ(l.out_of_reach, c.left_out);
+    EXPECT_EQ(l.first_out_of_reach, c.first_out);
+    for (const Peak& p : l.peaks) EXPECT_LT(p.sin2, 1.0f);
+  }
 }
 
 TEST(PeakList, SortedByAngleDuplicatesMergedAndCutAt99) {
