@@ -10,6 +10,8 @@
 #include "driver/index_options.hpp"
 #include "driver/result_files.hpp"
 #include "driver/run_session.hpp"
+#include "cli/output_names.hpp"
+#include "cli/series_command.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
 #include "refine/refinement_log.hpp"
@@ -51,14 +53,24 @@ bool write_file(const std::string& name, const std::string& text) {
 
 int index_command(int argc, const char* const* argv, std::ostream& screen, std::ostream& errors) {
   IndexOptions o;
-  std::vector<std::string> items;
-  std::optional<float> card_wave;
   try {
     o = parse_index_options(argc, argv);
     if (o.help) {
       screen << index_help();
       return 0;
     }
+  } catch (const UsageError& e) {
+    return failure(errors, std::string("index: ") + e.what());
+  }
+  if (is_series(o)) return series_command(o, screen, errors);
+  return run_index(o, screen, errors, nullptr);
+}
+
+int run_index(const IndexOptions& o, std::ostream& screen, std::ostream& errors,
+              IndexReport* report) {
+  std::vector<std::string> items;
+  std::optional<float> card_wave;
+  try {
     items = index_card_items(o, &card_wave);
   } catch (const UsageError& e) {
     return failure(errors, std::string("index: ") + e.what());
@@ -66,6 +78,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   const float wave = o.wave ? *o.wave : card_wave ? *card_wave : kDefaultWave;
 
   // The peak list.
+  if (report != nullptr) report->failure = FileFailure::Unreadable;
   if (std::filesystem::is_directory(o.peaks))
     return failure(errors, "cannot open the peak list \"" + o.peaks + "\": it is a directory");
   errno = 0;
@@ -77,6 +90,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   }
   PeakList list;
   int lines_read = 0;
+  if (report != nullptr) report->failure = FileFailure::Refused;
   try {
     list = read_peak_list(peak_file, o.peaks, o.list);
     lines_read = static_cast<int>(list.peaks.size());
@@ -88,6 +102,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
 
   // Output names, none of them an input or another output.
   const std::string stem = o.stem.empty() ? stem_of(o.peaks) : o.stem;
+  const ResultFiles results = results_in_folders(o.results, stem);
   const std::string full_name = stem + ".lis";
   const std::string short_name = stem + ".short";
   const struct {
@@ -96,8 +111,8 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   } outputs[] = {{"full listing", full_name},
                  {"condensed listing", short_name},
                  {"input file", o.write_input},
-                 {"JSON file", o.results.json},
-                 {"plot", o.results.plot}};
+                 {"JSON file", results.json},
+                 {"plot", results.plot}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     if (outputs[i].name.empty()) continue;
     if (same_path(outputs[i].name, o.peaks)) {
@@ -112,7 +127,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
       }
     }
   }
-  const std::string clash = result_file_clash(o.results, {});
+  const std::string clash = result_file_clash(results, {});
   if (!clash.empty()) return failure(errors, clash);
 
   // The classic input of this run.
@@ -120,6 +135,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   for (const Peak& p : list.peaks) {
     const float v = o.list.unit == PeakUnit::Q ? kTwoPi / p.position : p.position;
     if (input_value_field(v).empty()) {
+      if (report != nullptr) report->failure = FileFailure::Refused;
       return failure(errors, o.peaks + ":" + std::to_string(p.line) +
                                  ": the value cannot be written in 16 columns");
     }
@@ -138,6 +154,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
            << " left out\n";
   }
 
+  if (report != nullptr) report->failure = FileFailure::Output;
   if (!o.write_input.empty() && !write_file(o.write_input, input_text)) {
     return failure(errors, "cannot write the input file \"" + o.write_input + "\"");
   }
@@ -163,16 +180,23 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
          << "          NORDAL VERSION    MAR 9, 1990\n";
 
   std::istringstream input(input_text);
-  RefinementLog log;
+  RefinementLog own_log;
+  RefinementLog& log = report != nullptr ? report->log : own_log;
   const std::string input_name =
       o.write_input.empty() ? o.peaks + " (as input file)" : o.write_input;
-  Session session{
-      input, input_name, full, condensed, screen, errors, o.results.wanted() ? &log : nullptr};
+  Session session{input,  input_name,
+                  full,   condensed,
+                  screen, errors,
+                  results.wanted() || report != nullptr ? &log : nullptr};
   std::string stop_message;
   const int status = run_session(session, &stop_message);
+  if (report != nullptr) {
+    report->stop_message = stop_message;
+    report->failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
+  }
 
   int written = 0;
-  if (o.results.wanted()) {
+  if (results.wanted()) {
     ResultSource source;
     source.interface = "index";
     source.input_file = o.peaks;
@@ -187,10 +211,11 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     if (list.has_intensity) {
       for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
     }
-    written = write_result_files(o.results, log, source, stop_message, errors);
+    written = write_result_files(results, log, source, stop_message, errors);
   }
   screen << " LISTINGS: " << full_name << " (FULL), " << short_name << " (CONDENSED)\n";
   if (status != 0) return status;
+  if (report != nullptr) report->failure = FileFailure::Output;
   if (written != 0) return written;
   screen << "SUCCESSFUL END OF KORVA90\n";
   return 0;

@@ -22,7 +22,7 @@ constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.9
                              {"Cr", "2.28970"},   {"Mo", "0.70930"}, {"Ag", "0.55941"}};
 
 const char* const kHelp =
-    "usage: korva90 index PEAKS [options]\n"
+    "usage: korva90 index PEAKS... [options]\n"
     "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
     "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
     "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
@@ -40,7 +40,8 @@ const char* const kHelp =
     "  --cem C             largest cell edge, A (CEM)\n"
     "  --merit M           M(20) required to accept a cell (MERIT)\n"
     "  --no-recheck        no recheck of a doubtful result (on by default: RECHECK=1)\n"
-    "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)\n"
+    "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8);\n"
+    "                      with a series: files indexed at once (default: the machine's)\n"
     "Search depth (one of):\n"
     "  (default)           cubic down to monoclinic (MONO=130)\n"
     "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
@@ -52,6 +53,11 @@ const char* const kHelp =
     "  --write-input FILE  also write the classic input file of this run\n"
     "  --json FILE         write the results as JSON\n"
     "  --plot FILE.svg     draw the fit (observed and calculated lines, differences)\n"
+    "Series (several PEAKS, a folder, or @LIST with one file name a line):\n"
+    "  --summary FILE      one row per file and problem, CSV (or JSON lines for .jsonl)\n"
+    "  -o DIR, --json DIR/, --plot DIR/\n"
+    "                      folders for the listings and result files (names from the\n"
+    "                      input file names, made unique)\n"
     "  --help              show this text\n";
 
 bool parse_int(const std::string& text, int& value) {
@@ -229,6 +235,11 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
                          " (0: the machine's)");
       }
       o.jobs = std::to_string(n);
+    } else if (a == "--summary") {
+      const std::string v = value();
+      if (v.empty()) throw UsageError("--summary needs a file name");
+      if (!o.summary.empty()) throw UsageError("--summary is given twice");
+      o.summary = v;
     } else if (a == "-o" || a == "--write-input" || a == "--json" || a == "--plot") {
       const std::string v = value();
       if (v.empty()) throw UsageError(a + " needs a file name");
@@ -241,9 +252,9 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
       throw UsageError("unknown option \"" + a + "\" (see korva90 index --help)");
     } else {
-      if (!o.peaks.empty())
-        throw UsageError("one peak list only: \"" + o.peaks + "\" and \"" + a + "\"");
-      o.peaks = a;
+      if (a.empty()) throw UsageError("an empty file name");
+      if (o.peaks.empty()) o.peaks = a;
+      o.inputs.push_back(a);
     }
   }
   if (!o.help && o.peaks.empty())
