@@ -60,7 +60,7 @@ std::vector<std::string> unique_stems(const std::vector<std::string>& inputs) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (counts[folded(names[i])] < 2) continue;
     const std::string ext = fs::path(inputs[i]).extension().string();
-    if (ext.size() > 1) names[i] += "_" + ext.substr(1);
+    if (ext.size() > 1) names[i].append("_").append(ext, 1);
   }
   // Number what is still equal, skipping every name already in use.
   counts = name_counts(names);

@@ -24,10 +24,14 @@ std::string SeriesProgress::clock_text(double seconds) {
 
 std::string SeriesProgress::bar_text(double elapsed) const {
   const int filled = total_ > 0 ? done_ * kBarWidth / total_ : kBarWidth;
-  std::string t = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                  std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
-                  std::to_string(done_) + "/" + std::to_string(total_) + " files, " +
-                  clock_text(elapsed) + " elapsed";
+  std::string t = "[";
+  t.append(static_cast<std::size_t>(filled), '#')
+      .append(static_cast<std::size_t>(kBarWidth - filled), '.')
+      .append("] ")
+      .append(std::to_string(done_) + "/" + std::to_string(total_))
+      .append(" files, ")
+      .append(clock_text(elapsed))
+      .append(" elapsed");
   if (done_ > 0 && done_ < total_) {
     t += ", about " + clock_text(elapsed / done_ * (total_ - done_)) + " left";
   }

@@ -30,12 +30,20 @@ std::string time_text(double v) {
   return buf;
 }
 
+// A text field on one line: line ends become blanks.
+std::string one_line(std::string s) {
+  for (char& c : s) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return s;
+}
+
 // The fields of a row as text, in column order; empty for a value not given.
 std::vector<std::string> fields_of(const SummaryRow& r) {
   const auto real = [](const std::optional<float>& v) { return v ? real_text(*v) : std::string(); };
   const auto whole = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); };
   const auto secs = [](const std::optional<double>& v) { return v ? time_text(*v) : std::string(); };
-  return {r.file,
+  return {one_line(r.file),
           r.problem > 0 ? std::to_string(r.problem) : std::string(),
           r.status,
           r.system,
@@ -53,7 +61,7 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           std::to_string(r.recheck_runs),
           secs(r.wall_s),
           secs(r.cpu_s),
-          r.message};
+          one_line(r.message)};
 }
 
 std::string csv_field(const std::string& f) {
@@ -61,7 +69,7 @@ std::string csv_field(const std::string& f) {
   std::string q = "\"";
   for (char c : f) {
     if (c == '"') q += '"';
-    q += (c == '\r' || c == '\n') ? ' ' : c;
+    q += c;
   }
   return q + "\"";
 }
@@ -162,7 +170,7 @@ SummaryFormat summary_format(const std::string& name) {
 std::string summary_header(SummaryFormat format) {
   if (format == SummaryFormat::JsonLines) return {};
   std::string h;
-  for (const char* c : kColumns) h += (h.empty() ? "" : ",") + std::string(c);
+  for (const char* c : kColumns) h.append(h.empty() ? "" : ",").append(c);
   return h;
 }
 
@@ -170,7 +178,7 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   const std::vector<std::string> f = fields_of(row);
   if (format == SummaryFormat::Csv) {
     std::string line;
-    for (std::size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + csv_field(f[k]);
+    for (std::size_t k = 0; k < f.size(); ++k) line.append(k ? "," : "").append(csv_field(f[k]));
     return line;
   }
   const auto real = [](const std::optional<float>& v) {
@@ -183,7 +191,7 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
     return v ? json(std::stod(time_text(*v))) : json(nullptr);
   };
   json j = json::object();
-  j["file"] = row.file;
+  j["file"] = one_line(row.file);
   j["problem"] = row.problem > 0 ? json(row.problem) : json(nullptr);
   j["status"] = row.status;
   j["system"] = row.system.empty() ? json(nullptr) : json(row.system);
@@ -201,7 +209,7 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["recheck_runs"] = row.recheck_runs;
   j["wall_s"] = secs(row.wall_s);
   j["cpu_s"] = secs(row.cpu_s);
-  j["message"] = row.message;
+  j["message"] = one_line(row.message);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
