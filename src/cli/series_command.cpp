@@ -198,9 +198,9 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
                    options.summary.empty() ? nullptr : &summary, format);
   {
     // On a terminal the bar's clock goes on while a long file runs.
-    std::jthread ticker;
     std::mutex tick_mutex;
     std::condition_variable_any tick_wait;
+    std::jthread ticker;  // ends (and is joined) before the two above
     if (terminal) {
       ticker = std::jthread([&](std::stop_token stop) {
         std::unique_lock<std::mutex> lock(tick_mutex);
