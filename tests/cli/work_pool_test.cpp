@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,32 @@ TEST(WorkPool, NestedBatchesShareTheThreads) {
     pool.run(std::move(files));
     for (const auto& n : ran) EXPECT_EQ(n.load(), 1) << threads << " threads";
     EXPECT_LE(most.load(), threads);
+  }
+}
+
+// A batch waited for job by job, as a file waits for the first stage of
+// its further runs: each wait returns once its job has run, on one thread
+// too (the waiting thread runs it).
+TEST(WorkPool, WaitForOneJobOfABatch) {
+  for (int threads : {1, 4}) {
+    WorkPool pool(threads);
+    std::vector<int> order;
+    std::mutex m;
+    std::vector<std::function<void()>> jobs;
+    for (int j = 0; j < 6; ++j) {
+      jobs.emplace_back([&, j] {
+        std::lock_guard<std::mutex> lock(m);
+        order.push_back(j);
+      });
+    }
+    WorkPool::Batch batch(pool, std::move(jobs));
+    batch.wait(1);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      EXPECT_NE(std::find(order.begin(), order.end(), 1), order.end());
+    }
+    batch.wait_all();
+    EXPECT_EQ(order.size(), 6u);
   }
 }
 
