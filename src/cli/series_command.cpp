@@ -168,12 +168,6 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
     }
   }
   if (!out.listings.empty() && !names_folder(out.listings)) out.listings += "/";
-  for (const auto& [folder, option] :
-       {std::pair{out.listings, "-o"}, {names_folder(out.json) ? out.json : "", "--json"},
-        {names_folder(out.plot) ? out.plot : "", "--plot"},
-        {names_folder(out.write_input) ? out.write_input : "", "--write-input"}}) {
-    if (const std::string p = make_folder(folder, option); !p.empty()) return usage(errors, p);
-  }
 
   std::vector<SeriesFile> files;
   std::vector<OutputPaths> paths;
@@ -183,6 +177,12 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
   }
   if (const std::string clash = output_clash(names, paths, options.summary); !clash.empty()) {
     return usage(errors, clash);
+  }
+  for (const auto& [folder, option] :
+       {std::pair{out.listings, "-o"}, {names_folder(out.json) ? out.json : "", "--json"},
+        {names_folder(out.plot) ? out.plot : "", "--plot"},
+        {names_folder(out.write_input) ? out.write_input : "", "--write-input"}}) {
+    if (const std::string p = make_folder(folder, option); !p.empty()) return usage(errors, p);
   }
 
   std::ofstream summary;
