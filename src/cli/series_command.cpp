@@ -211,10 +211,11 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
       });
     }
     WorkPool pool(std::min<int>(threads, static_cast<int>(std::max<std::size_t>(files.size(), 1))));
+    const bool alone = pool.threads() == 1;
     std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < files.size(); ++i) {
       jobs.emplace_back([&, i] {
-        auto r = std::make_unique<FileResult>(run_series_file(files[i], base));
+        auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone));
         progress.file_done(files[i].input, r->rows.front().wall_s.value_or(0.0));
         in_order.arrived(i, std::move(r));
       });

@@ -27,9 +27,9 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-double thread_cpu_seconds() {
+double cpu_seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -105,10 +105,11 @@ const char* status_of(FileFailure f) {
 
 }  // namespace
 
-FileResult run_series_file(const SeriesFile& file, const IndexOptions& options) {
+FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone) {
   FileResult result;
   const auto start = std::chrono::steady_clock::now();
-  const double cpu_start = thread_cpu_seconds();
+  const double thread_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+  const double process_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
   if (!file.problem.empty()) {
     result.rows.push_back(failed_row(file.input, kUnreadable, file.problem));
     result.messages = "korva90: " + file.problem + "\n";
@@ -151,7 +152,16 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options) 
   result.output_failure = failed == kError;
   result.rows.front().wall_s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.rows.front().cpu_s = thread_cpu_seconds() - cpu_start;
+  // The file's processor time is that of its thread unless its recheck ran
+  // further runs, which run on a thread of their own; then it is known only
+  // when no other file ran meanwhile.
+  bool rechecked = false;
+  for (const SummaryRow& row : result.rows) rechecked = rechecked || row.recheck_runs > 0;
+  if (!rechecked) {
+    result.rows.front().cpu_s = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread_start;
+  } else if (alone) {
+    result.rows.front().cpu_s = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_start;
+  }
   return result;
 }
 

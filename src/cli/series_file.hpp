@@ -27,7 +27,8 @@ struct FileResult {
 };
 
 // Runs the file with the series' options (`options`: the file, the output
-// names and the series' own options replaced here).
-FileResult run_series_file(const SeriesFile& file, const IndexOptions& options);
+// names and the series' own options replaced here). `alone`: no other file
+// runs meanwhile (the series runs one file at a time).
+FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone);
 
 }  // namespace korva
