@@ -45,7 +45,8 @@ std::string peak_list_of(const std::string& classic) {
   }
   std::getline(in, card);
   double wave = 1.5405981;
-  if (const auto w = card.find("WAVE="); w != std::string::npos) wave = std::atof(card.c_str() + w + 5);
+  if (const auto w = card.find("WAVE="); w != std::string::npos)
+    wave = std::atof(card.c_str() + w + 5);
   std::string out = "d\n";
   for (double t : tth) {
     const double d = wave / (2.0 * std::sin(t / 2.0 * 3.141592653589793 / 180.0));
@@ -91,8 +92,9 @@ fs::path make_series() {
 int run_series(const fs::path& dir, const std::string& jobs) {
   const std::string in = (dir / "in").string(), out = (dir / ("out" + jobs)).string(),
                     summary = (dir / ("s" + jobs + ".csv")).string();
-  const char* argv[] = {"korva90", "index",    in.c_str(),      "--unit", "d",           "-o",
-                        out.c_str(), "--jobs", jobs.c_str(),    "--summary", summary.c_str()};
+  const char* argv[] = {"korva90",    "index",     in.c_str(),     "--unit",
+                        "d",          "-o",        out.c_str(),    "--jobs",
+                        jobs.c_str(), "--summary", summary.c_str()};
   std::istringstream keyboard;
   std::ostringstream screen, errors;
   return run_program(static_cast<int>(std::size(argv)), argv, keyboard, screen, errors);

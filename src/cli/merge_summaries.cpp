@@ -92,7 +92,8 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
   out.close();
   std::error_code ec;
   std::filesystem::rename(temporary, output, ec);
-  if (ec) return abandon("cannot rename \"" + temporary + "\" to \"" + output + "\": " + ec.message());
+  if (ec)
+    return abandon("cannot rename \"" + temporary + "\" to \"" + output + "\": " + ec.message());
   screen << " MERGED " << rows << (rows == 1 ? " ROW" : " ROWS") << " OF " << inputs.size()
          << (inputs.size() == 1 ? " SUMMARY" : " SUMMARIES") << " INTO " << output << '\n';
   return 0;

@@ -106,8 +106,8 @@ std::string output_clash(const std::vector<std::string>& inputs,
     if (name.empty()) return {};
     const std::string key = comparable(name);
     if (const auto in = inputs_by_path.find(key); in != inputs_by_path.end()) {
-      return "refusing to write the " + what + " \"" + name + "\" over the input \"" +
-             in->second + "\"";
+      return "refusing to write the " + what + " \"" + name + "\" over the input \"" + in->second +
+             "\"";
     }
     if (const auto [it, fresh] = written.emplace(key, name); !fresh) {
       return "two outputs would be the same file \"" + name + "\"";

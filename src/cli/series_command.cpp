@@ -64,8 +64,12 @@ class InOrder {
  public:
   InOrder(std::size_t files, std::ostream& screen, std::ostream& errors, SeriesProgress& progress,
           std::ostream* summary, SummaryFormat format)
-      : waiting_(files), screen_(screen), errors_(errors), progress_(progress),
-        summary_(summary), format_(format) {}
+      : waiting_(files),
+        screen_(screen),
+        errors_(errors),
+        progress_(progress),
+        summary_(summary),
+        format_(format) {}
 
   void arrived(std::size_t i, std::unique_ptr<FileResult> r) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -121,6 +125,51 @@ std::string make_folder(const std::string& folder, const char* option) {
   return {};
 }
 
+// The files of the series with their output names, the folders made.
+// Returns the problem that stops the series before it starts, or empty.
+std::string plan_series(const IndexOptions& options, std::vector<SeriesFile>& files) {
+  const std::vector<SeriesInput> inputs = expand_inputs(options.inputs);
+  std::vector<std::string> names;
+  for (const SeriesInput& in : inputs) names.push_back(in.path);
+  const std::vector<std::string> stems = unique_stems(names);
+
+  OutputOptions out;
+  out.listings = options.stem;
+  out.json = options.results.json;
+  out.plot = options.results.plot;
+  out.write_input = options.write_input;
+  if (inputs.size() > 1) {
+    const std::pair<const std::string*, const char*> single[] = {
+        {&out.json, "--json"}, {&out.plot, "--plot"}, {&out.write_input, "--write-input"}};
+    for (const auto& [name, option] : single) {
+      if (!name->empty() && !names_folder(*name)) {
+        return std::string(option) + " \"" + *name +
+               "\" names one file; for several inputs name a folder with a trailing slash (" +
+               option + " " + *name + "/)";
+      }
+    }
+  }
+  if (!out.listings.empty() && !names_folder(out.listings)) out.listings += "/";
+
+  std::vector<OutputPaths> paths;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    files.push_back(
+        {inputs[i].path, inputs[i].problem, output_paths(inputs[i].path, stems[i], out)});
+    if (inputs[i].problem.empty()) paths.push_back(files.back().outputs);
+  }
+  if (std::string clash = output_clash(names, paths, options.summary); !clash.empty()) {
+    return clash;
+  }
+  for (const auto& [folder, option] :
+       {std::pair{out.listings, "-o"},
+        {names_folder(out.json) ? out.json : "", "--json"},
+        {names_folder(out.plot) ? out.plot : "", "--plot"},
+        {names_folder(out.write_input) ? out.write_input : "", "--write-input"}}) {
+    if (std::string p = make_folder(folder, option); !p.empty()) return p;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool is_series(const IndexOptions& o) {
@@ -146,50 +195,17 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
     return usage(errors, e.what());
   }
 
-  const std::vector<SeriesInput> inputs = expand_inputs(options.inputs);
-  std::vector<std::string> names;
-  for (const SeriesInput& in : inputs) names.push_back(in.path);
-  const std::vector<std::string> stems = unique_stems(names);
-
-  OutputOptions out;
-  out.listings = options.stem;
-  out.json = options.results.json;
-  out.plot = options.results.plot;
-  out.write_input = options.write_input;
-  if (inputs.size() > 1) {
-    const std::pair<const std::string*, const char*> single[] = {
-        {&out.json, "--json"}, {&out.plot, "--plot"}, {&out.write_input, "--write-input"}};
-    for (const auto& [name, option] : single) {
-      if (!name->empty() && !names_folder(*name)) {
-        return usage(errors, std::string(option) + " \"" + *name +
-                                 "\" names one file; for several inputs name a folder with a "
-                                 "trailing slash (" + option + " " + *name + "/)");
-      }
-    }
-  }
-  if (!out.listings.empty() && !names_folder(out.listings)) out.listings += "/";
-
   std::vector<SeriesFile> files;
-  std::vector<OutputPaths> paths;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    files.push_back({inputs[i].path, inputs[i].problem, output_paths(inputs[i].path, stems[i], out)});
-    if (inputs[i].problem.empty()) paths.push_back(files.back().outputs);
-  }
-  if (const std::string clash = output_clash(names, paths, options.summary); !clash.empty()) {
-    return usage(errors, clash);
-  }
-  for (const auto& [folder, option] :
-       {std::pair{out.listings, "-o"}, {names_folder(out.json) ? out.json : "", "--json"},
-        {names_folder(out.plot) ? out.plot : "", "--plot"},
-        {names_folder(out.write_input) ? out.write_input : "", "--write-input"}}) {
-    if (const std::string p = make_folder(folder, option); !p.empty()) return usage(errors, p);
+  if (const std::string problem = plan_series(options, files); !problem.empty()) {
+    return usage(errors, problem);
   }
 
   std::ofstream summary;
   const SummaryFormat format = summary_format(options.summary);
   if (!options.summary.empty()) {
     summary.open(options.summary, std::ios::out | std::ios::trunc);
-    if (!summary.is_open()) return usage(errors, "cannot write the summary \"" + options.summary + "\"");
+    if (!summary.is_open())
+      return usage(errors, "cannot write the summary \"" + options.summary + "\"");
     if (format == SummaryFormat::Csv) summary << summary_header(format) << '\n';
   }
 
@@ -225,8 +241,8 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
   progress.finish();
 
   screen << " " << files.size() << (files.size() == 1 ? " FILE: " : " FILES: ") << in_order.indexed
-         << " INDEXED (" << in_order.doubtful << " DOUBTFUL), " << in_order.no_cell
-         << " NO CELL, " << (in_order.read_failures + in_order.output_failures) << " FAILED\n";
+         << " INDEXED (" << in_order.doubtful << " DOUBTFUL), " << in_order.no_cell << " NO CELL, "
+         << (in_order.read_failures + in_order.output_failures) << " FAILED\n";
   if (in_order.summary_failed) {
     errors << "korva90: writing the summary \"" << options.summary << "\" failed\n";
     return 1;

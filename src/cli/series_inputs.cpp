@@ -19,8 +19,8 @@ constexpr const char* kTaken[] = {
     // peak lists
     ".csv", ".tsv", ".txt", ".xy", ".d", ".jcpds", ".pks", ".peaks", ".prn",
     // measured profiles
-    ".xye", ".xrdml", ".raw", ".ras", ".rd", ".sd", ".udf", ".uxd", ".cif", ".gsa", ".gss",
-    ".gsas", ".fxye", ".xra", ".cwn", ".gda", ".dbws", ".vms", ".histogramigor",
+    ".xye", ".xrdml", ".raw", ".ras", ".rd", ".sd", ".udf", ".uxd", ".cif", ".gsa", ".gss", ".gsas",
+    ".fxye", ".xra", ".cwn", ".gda", ".dbws", ".vms", ".histogramigor",
     // classic input files
     ".dat", ".inp"};
 
@@ -47,7 +47,8 @@ void expand_folder(const std::string& folder, std::vector<SeriesInput>& out) {
   }
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    out.push_back({folder, "the folder \"" + folder + "\" holds no peak list, profile or input file"});
+    out.push_back(
+        {folder, "the folder \"" + folder + "\" holds no peak list, profile or input file"});
     return;
   }
   for (const std::string& n : names) out.push_back({(fs::path(folder) / n).string(), {}});

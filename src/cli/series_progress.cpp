@@ -62,7 +62,8 @@ void SeriesProgress::file_done(const std::string& name, double seconds) {
   std::snprintf(took, sizeof took, "%.2f s", seconds);
   errors_ << "korva90: " << done_ << "/" << total_ << " done: " << name << " (" << took << "), "
           << clock_text(elapsed) << " elapsed";
-  if (done_ < total_) errors_ << ", about " << clock_text(elapsed / done_ * (total_ - done_)) << " left";
+  if (done_ < total_)
+    errors_ << ", about " << clock_text(elapsed / done_ * (total_ - done_)) << " left";
   errors_ << '\n' << std::flush;
 }
 

@@ -122,14 +122,13 @@ std::string answer_line(const SummaryRow& row) {
   line += ": ";
   if (row.status == kIndexed) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %.4f %.3f %.3f %.3f V=%.2f M(20)=%d",
-                  upper(row.system).c_str(), static_cast<double>(row.a.value_or(0.0f)),
-                  static_cast<double>(row.b.value_or(0.0f)),
-                  static_cast<double>(row.c.value_or(0.0f)),
-                  static_cast<double>(row.alpha.value_or(0.0f)),
-                  static_cast<double>(row.beta.value_or(0.0f)),
-                  static_cast<double>(row.gamma.value_or(0.0f)),
-                  static_cast<double>(row.volume.value_or(0.0f)), row.M20.value_or(0));
+    std::snprintf(
+        buf, sizeof buf, "%s %.4f %.4f %.4f %.3f %.3f %.3f V=%.2f M(20)=%d",
+        upper(row.system).c_str(), static_cast<double>(row.a.value_or(0.0f)),
+        static_cast<double>(row.b.value_or(0.0f)), static_cast<double>(row.c.value_or(0.0f)),
+        static_cast<double>(row.alpha.value_or(0.0f)), static_cast<double>(row.beta.value_or(0.0f)),
+        static_cast<double>(row.gamma.value_or(0.0f)),
+        static_cast<double>(row.volume.value_or(0.0f)), row.M20.value_or(0));
     line += buf;
     if (row.F_N) {
       std::snprintf(buf, sizeof buf, " F(N)=%.1f", static_cast<double>(*row.F_N));

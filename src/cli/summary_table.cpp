@@ -9,13 +9,14 @@
 namespace korva {
 
 using nlohmann::json;
+using nlohmann::ordered_json;  // members in column order
 
 namespace {
 
-constexpr const char* kColumns[] = {"file",    "problem",      "status", "system", "a",
-                                    "b",       "c",            "alpha",  "beta",   "gamma",
-                                    "volume",  "M20",          "F_N",    "unindexed",
-                                    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message"};
+constexpr const char* kColumns[] = {
+    "file",     "problem",      "status", "system", "a",      "b",   "c",
+    "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
+    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) {
@@ -41,8 +42,12 @@ std::string one_line(std::string s) {
 // The fields of a row as text, in column order; empty for a value not given.
 std::vector<std::string> fields_of(const SummaryRow& r) {
   const auto real = [](const std::optional<float>& v) { return v ? real_text(*v) : std::string(); };
-  const auto whole = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); };
-  const auto secs = [](const std::optional<double>& v) { return v ? time_text(*v) : std::string(); };
+  const auto whole = [](const std::optional<int>& v) {
+    return v ? std::to_string(*v) : std::string();
+  };
+  const auto secs = [](const std::optional<double>& v) {
+    return v ? time_text(*v) : std::string();
+  };
   return {one_line(r.file),
           r.problem > 0 ? std::to_string(r.problem) : std::string(),
           r.status,
@@ -184,17 +189,19 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   const auto real = [](const std::optional<float>& v) {
     // The shortest decimal form of the float, read back as a double, prints
     // as that form.
-    return v ? json(std::stod(real_text(*v))) : json(nullptr);
+    return v ? ordered_json(std::stod(real_text(*v))) : ordered_json(nullptr);
   };
-  const auto whole = [](const std::optional<int>& v) { return v ? json(*v) : json(nullptr); };
+  const auto whole = [](const std::optional<int>& v) {
+    return v ? ordered_json(*v) : ordered_json(nullptr);
+  };
   const auto secs = [](const std::optional<double>& v) {
-    return v ? json(std::stod(time_text(*v))) : json(nullptr);
+    return v ? ordered_json(std::stod(time_text(*v))) : ordered_json(nullptr);
   };
-  json j = json::object();
+  ordered_json j = ordered_json::object();
   j["file"] = one_line(row.file);
-  j["problem"] = row.problem > 0 ? json(row.problem) : json(nullptr);
+  j["problem"] = row.problem > 0 ? ordered_json(row.problem) : ordered_json(nullptr);
   j["status"] = row.status;
-  j["system"] = row.system.empty() ? json(nullptr) : json(row.system);
+  j["system"] = row.system.empty() ? ordered_json(nullptr) : ordered_json(row.system);
   j["a"] = real(row.a);
   j["b"] = real(row.b);
   j["c"] = real(row.c);
@@ -205,14 +212,14 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["M20"] = whole(row.M20);
   j["F_N"] = real(row.F_N);
   j["unindexed"] = whole(row.unindexed);
-  j["doubtful"] = row.doubtful ? json(*row.doubtful) : json(nullptr);
+  j["doubtful"] = row.doubtful ? ordered_json(*row.doubtful) : ordered_json(nullptr);
   j["recheck_runs"] = row.recheck_runs;
   j["wall_s"] = secs(row.wall_s);
   j["cpu_s"] = secs(row.cpu_s);
   j["message"] = one_line(row.message);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 SummaryReader::SummaryReader(std::istream& in, std::string name, SummaryFormat format)
@@ -222,7 +229,8 @@ std::optional<SummaryRow> SummaryReader::next() {
   std::string line;
   for (;;) {
     if (!std::getline(in_, line)) {
-      if (line_ == 0 && format_ == SummaryFormat::Csv) bad(name_, 1, "empty file, no summary header");
+      if (line_ == 0 && format_ == SummaryFormat::Csv)
+        bad(name_, 1, "empty file, no summary header");
       return std::nullopt;
     }
     ++line_;
@@ -240,8 +248,8 @@ std::optional<SummaryRow> SummaryReader::next() {
   if (format_ == SummaryFormat::Csv) {
     if (!csv_split(line, f)) bad(name_, line_, "a quoted field is not closed");
     if (f.size() != kColumnCount) {
-      bad(name_, line_, std::to_string(f.size()) + " fields, the summary has " +
-                            std::to_string(kColumnCount));
+      bad(name_, line_,
+          std::to_string(f.size()) + " fields, the summary has " + std::to_string(kColumnCount));
     }
     return row_of_fields(f, name_, line_);
   }

@@ -172,13 +172,13 @@ TEST_F(Series, OutputNamesAndTheirErrors) {
     std::vector<std::string> args;
     const char* message;
   } refused[] = {
-      {{"--json", file("r.json")}, "--json \"" },
+      {{"--json", file("r.json")}, "--json \""},
       {{"--write-input", file("p") + "/"}, "over the input"},
       {{"--summary", file("p/x.csv")}, "over the input"},
   };
   for (const auto& c : refused) {
     std::vector<std::string> args = {"index", file("p/x.csv"), file("p/x.xy"), file("p/y.dat"),
-                                     "-o", file("o2")};
+                                     "-o",    file("o2")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(run(args), 1);
     EXPECT_NE(errors_.str().find(c.message), std::string::npos) << errors_.str();

@@ -39,9 +39,9 @@ class SeriesInputs : public ::testing::Test {
 // A folder gives its inputs sorted by name; the program's own outputs, a
 // summary written as CSV, hidden files and subfolders stay out.
 TEST_F(SeriesInputs, FolderTakesInputsByExtensionSortedByName) {
-  for (const char* name : {"b.csv", "a.xy", "c.dat", "d.XRDML", "e.jcpds", "f.D", "g.raw",
-                           "a.lis", "a.short", "a.json", "a.svg", "s.jsonl", ".hidden.csv",
-                           "notes.md", "sub/inner.csv"}) {
+  for (const char* name :
+       {"b.csv", "a.xy", "c.dat", "d.XRDML", "e.jcpds", "f.D", "g.raw", "a.lis", "a.short",
+        "a.json", "a.svg", "s.jsonl", ".hidden.csv", "notes.md", "sub/inner.csv"}) {
     write(name);
   }
   write("s.csv", summary_header(SummaryFormat::Csv) + "\n");
@@ -58,12 +58,12 @@ TEST_F(SeriesInputs, ListFilesAndArgumentsInOrder) {
   write("x/one.csv");
   write("x/two.csv");
   write("three.xy");
-  write("list.txt", "# the series\r\n\r\n" + path("three.xy") + "\r\n  " + path("x") +
-                        "\n" + path("missing.csv") + "\n");
-  EXPECT_EQ(paths(expand_inputs({path("three.xy"), "@" + path("list.txt"), path("x/two.csv")})),
-            (std::vector<std::string>{path("three.xy"), path("three.xy"), path("x") + "/one.csv",
-                                      path("x") + "/two.csv", path("missing.csv"),
-                                      path("x/two.csv")}));
+  write("list.txt", "# the series\r\n\r\n" + path("three.xy") + "\r\n  " + path("x") + "\n" +
+                        path("missing.csv") + "\n");
+  EXPECT_EQ(
+      paths(expand_inputs({path("three.xy"), "@" + path("list.txt"), path("x/two.csv")})),
+      (std::vector<std::string>{path("three.xy"), path("three.xy"), path("x") + "/one.csv",
+                                path("x") + "/two.csv", path("missing.csv"), path("x/two.csv")}));
 }
 
 // What cannot be expanded is one input with its problem, and the rest goes on.
