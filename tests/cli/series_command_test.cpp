@@ -164,6 +164,12 @@ TEST_F(Series, OutputNamesAndTheirErrors) {
   write("p/x.csv", "2theta\n16.7043\n20.5342\n29.1750\n31.5608\n33.8068\n35.9229\n");
   write("p/x.xy", "16.7043\n20.5342\n29.1750\n31.5608\n33.8068\n35.9229\n");
   EXPECT_EQ(run({"index", file("p"), "-o", file("out"), "--no-recheck"}), 0) << errors_.str();
+  // One file, run as before, takes a result folder too.
+  fs::create_directories(file("res"));
+  EXPECT_EQ(run({"index", file("p/x.csv"), "--no-recheck", "--json", file("res") + "/"}), 0);
+  EXPECT_TRUE(fs::exists(file("res/x.json")));
+  EXPECT_NE(screen_.str().find("SUCCESSFUL END OF KORVA90"), std::string::npos);
+
   write("p/y.dat", "16.7043\n20.5342\n29.1750\n31.5608\n33.8068\n35.9229\n");
   for (const char* name : {"x_csv.lis", "x_csv.short", "x_xy.lis", "x_xy.short"}) {
     EXPECT_TRUE(fs::exists(file("out/") + name)) << name;
