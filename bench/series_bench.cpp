@@ -102,21 +102,26 @@ int run_series(const fs::path& dir, const std::string& jobs) {
 
 void BM_Series200(benchmark::State& state) {
   const fs::path dir = make_series();
-  double cpu_one = 0.0, wall_one = 0.0, wall_four = 0.0;
+  double cpu_one = 0.0, wall_one = 0.0, wall_four = 0.0, cpu_four = 0.0;
   for (auto _ : state) {
     const double c0 = process_cpu_seconds();
     auto t0 = std::chrono::steady_clock::now();
     run_series(dir, "1");
     wall_one = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu_one = process_cpu_seconds() - c0;
+    const double c4 = process_cpu_seconds();
     t0 = std::chrono::steady_clock::now();
     run_series(dir, "4");
     wall_four = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu_four = process_cpu_seconds() - c4;
   }
   const double limit = kAllowed * cpu_one / 4.0;
   state.counters["cpu_1_thread_s"] = cpu_one;
   state.counters["wall_1_thread_s"] = wall_one;
   state.counters["wall_4_threads_s"] = wall_four;
+  // The work itself does not grow on four threads; on a machine busy with
+  // other work the wall time may still miss the bound.
+  state.counters["cpu_4_threads_s"] = cpu_four;
   state.counters["wall_4_over_quarter_cpu"] = wall_four / (cpu_one / 4.0);
   if (wall_four > limit) {
     state.SkipWithError(("4 threads took " + std::to_string(wall_four) + " s, more than " +
