@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/program.hpp"
 
 namespace korva {
@@ -67,7 +69,8 @@ std::string slurp(const fs::path& p) {
 
 // The 200 files in a fresh folder.
 fs::path make_series() {
-  const fs::path dir = fs::temp_directory_path() / "korva_series_bench";
+  const fs::path dir =
+      fs::temp_directory_path() / ("korva_series_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "in");
   std::vector<fs::path> samples;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/summary_table.hpp"
 
 namespace korva {
@@ -18,7 +20,8 @@ class SeriesInputs : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("korva_inputs_" + std::string(info->name()));
+    dir_ = fs::temp_directory_path() /
+           ("korva_inputs_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/program.hpp"
 
 namespace korva {
@@ -18,8 +20,10 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps apart the same test run from two builds at once.
     dir_ = std::filesystem::temp_directory_path() /
-           ("korva_run_" + std::string(info->test_suite_name()) + "_" + info->name());
+           ("korva_run_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+            info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
