@@ -53,12 +53,12 @@ const char* const kHelp =
     "  --write-input FILE  also write the classic input file of this run\n"
     "  --json FILE         write the results as JSON\n"
     "  --plot FILE.svg     draw the fit (observed and calculated lines, differences)\n"
+    "  --help              show this text\n"
     "Series (several PEAKS, a folder, or @LIST with one file name a line):\n"
     "  --summary FILE      one row per file and problem, CSV (or JSON lines for .jsonl)\n"
     "  -o DIR, --json DIR/, --plot DIR/\n"
     "                      folders for the listings and result files (names from the\n"
-    "                      input file names, made unique)\n"
-    "  --help              show this text\n";
+    "                      input file names, made unique)\n";
 
 bool parse_int(const std::string& text, int& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
