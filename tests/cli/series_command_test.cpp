@@ -156,6 +156,24 @@ TEST_F(Series, NoCellIsAResult) {
   EXPECT_NE(screen_.str().find("a.csv: NO CELL ACCEPTED"), std::string::npos);
 }
 
+// A classic input whose second problem is refused: the first problem's
+// answer stands, the second is the refused row.
+TEST_F(Series, AStopInALaterProblemKeepsTheEarlierOnes) {
+  std::string text = slurp(std::string(KORVA_EXAMPLES) + "/two_problems.dat");
+  text.replace(text.find("       19.025000      2"), 23, "       19.0x5000      2");
+  write("two.dat", text);
+  write("ok.csv", "2theta\n16.7043\n20.5342\n29.1750\n31.5608\n33.8068\n35.9229\n");
+  EXPECT_EQ(run({"index", file("two.dat"), file("ok.csv"), "--summary", file("s.csv")}), 1);
+  const std::vector<SummaryRow> r = rows(file("s.csv"));
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].status, kIndexed);
+  EXPECT_EQ(r[0].system, "tetragonal");
+  EXPECT_EQ(r[1].problem, 2);
+  EXPECT_EQ(r[1].status, kRefused);
+  EXPECT_EQ(r[1].message.rfind(file("two.dat") + ":36: ", 0), 0u) << r[1].message;
+  EXPECT_EQ(r[2].status, kIndexed);
+}
+
 // Outputs of files with the same stem get names of their own; a result file
 // named for several inputs, or an output over an input, stops the series
 // before anything runs.
