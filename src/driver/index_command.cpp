@@ -7,11 +7,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/index_report.hpp"
+#include "cli/output_names.hpp"
+#include "cli/series_command.hpp"
 #include "driver/index_options.hpp"
 #include "driver/result_files.hpp"
 #include "driver/run_session.hpp"
-#include "cli/output_names.hpp"
-#include "cli/series_command.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
 #include "refine/refinement_log.hpp"

@@ -6,8 +6,6 @@
 
 #include <iosfwd>
 
-#include "cli/index_report.hpp"
-
 namespace korva {
 
 // Runs the command on the arguments after "index". Returns the exit status.
