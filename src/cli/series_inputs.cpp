@@ -20,7 +20,7 @@ constexpr const char* kTaken[] = {
     ".csv", ".tsv", ".txt", ".xy", ".d", ".jcpds", ".pks", ".peaks", ".prn",
     // measured profiles
     ".xye", ".xrdml", ".raw", ".ras", ".rd", ".sd", ".udf", ".uxd", ".cif", ".gsa", ".gss", ".gsas",
-    ".fxye", ".xra", ".cwn", ".gda", ".dbws", ".vms", ".histogramigor",
+    ".fxye", ".xra", ".cwn", ".gda", ".dbws", ".vms",
     // classic input files
     ".dat", ".inp"};
 
