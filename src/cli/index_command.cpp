@@ -11,6 +11,9 @@
 #include <sstream>
 
 #include "cli/index_options.hpp"
+#include "cli/index_report.hpp"
+#include "cli/output_names.hpp"
+#include "cli/series_command.hpp"
 #include "cli/program.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
@@ -232,20 +235,32 @@ int classic_file_run(const IndexOptions& o, std::ostream& screen, std::ostream& 
 
 int index_command(int argc, const char* const* argv, std::ostream& screen, std::ostream& errors) {
   IndexOptions o;
-  std::vector<std::string> items;
-  std::optional<float> card_wave;
   try {
     o = parse_index_options(argc, argv);
     if (o.help) {
       screen << index_help();
       return 0;
     }
+  } catch (const UsageError& e) {
+    return failure(errors, std::string("index: ") + e.what());
+  }
+  if (is_series(o)) return series_command(o, screen, errors);
+  return run_index(o, screen, errors, nullptr);
+}
+
+int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& errors,
+              IndexReport* report) {
+  IndexOptions o = given;  // the reading settles the unit and the wavelength
+  std::vector<std::string> items;
+  std::optional<float> card_wave;
+  try {
     items = index_card_items(o, &card_wave);
   } catch (const UsageError& e) {
     return failure(errors, std::string("index: ") + e.what());
   }
 
   // The peak list: a regular file of text lines.
+  if (report != nullptr) report->failure = FileFailure::Unreadable;
   std::error_code status_error;
   const auto peak_status = std::filesystem::status(o.peaks, status_error);
   if (std::filesystem::is_directory(peak_status))
@@ -273,6 +288,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
 
   PeakList list;
   int lines_read = 0;
+  if (report != nullptr) report->failure = FileFailure::Refused;
   float wave = kDefaultWave;
   std::string wave_from = "(DEFAULT)";
   try {
@@ -326,6 +342,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
 
   // Output names, none of them an input or another output.
   const std::string stem = listing_stem(o.stem, o.peaks);
+  const ResultFiles results = results_in_folders(o.results, stem);
   const std::string full_name = stem + ".lis";
   const std::string short_name = stem + ".short";
   const struct {
@@ -334,8 +351,8 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   } outputs[] = {{"full listing", full_name},
                  {"condensed listing", short_name},
                  {"input file", o.write_input},
-                 {"JSON file", o.results.json},
-                 {"plot", o.results.plot}};
+                 {"JSON file", results.json},
+                 {"plot", results.plot}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     if (outputs[i].name.empty()) continue;
     if (same_path(outputs[i].name, o.peaks)) {
@@ -350,7 +367,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
       }
     }
   }
-  const std::string clash = result_file_clash(o.results, {});
+  const std::string clash = result_file_clash(results, {});
   if (!clash.empty()) return failure(errors, clash);
 
   // The classic input of this run.
@@ -358,6 +375,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   for (const Peak& p : list.peaks) {
     const float v = list.unit == PeakUnit::Q ? kTwoPi / p.position : p.position;
     if (input_value_field(v).empty()) {
+      if (report != nullptr) report->failure = FileFailure::Refused;
       return failure(errors, o.peaks + ":" + std::to_string(p.line) +
                                  ": the value cannot be written in 16 columns");
     }
@@ -383,6 +401,7 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
            << " left out\n";
   }
 
+  if (report != nullptr) report->failure = FileFailure::Output;
   if (!o.write_input.empty()) {
     const std::string why = write_file(o.write_input, input_text);
     if (!why.empty())
@@ -411,17 +430,24 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
          << "          NORDAL VERSION    MAR 9, 1990\n";
 
   std::istringstream input(input_text);
-  RefinementLog log;
+  RefinementLog own_log;
+  RefinementLog& log = report != nullptr ? report->log : own_log;
   const std::string input_name =
       o.write_input.empty() ? o.peaks + " (as input file)" : o.write_input;
-  Session session{
-      input, input_name, full, condensed, screen, errors, o.results.wanted() ? &log : nullptr};
+  Session session{input,  input_name,
+                  full,   condensed,
+                  screen, errors,
+                  results.wanted() || report != nullptr ? &log : nullptr};
   session.restate = [&](const std::string& m) { return restated(m, input_name, o.peaks, list, o); };
   std::string stop_message;
   const int status = run_session(session, &stop_message);
+  if (report != nullptr) {
+    report->stop_message = stop_message;
+    report->failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
+  }
 
   int written = 0;
-  if (o.results.wanted()) {
+  if (results.wanted()) {
     ResultSource source;
     source.interface = "index";
     source.input_file = o.peaks;
@@ -436,10 +462,11 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     if (list.has_intensity) {
       for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
     }
-    written = write_result_files(o.results, log, source, stop_message, errors);
+    written = write_result_files(results, log, source, stop_message, errors);
   }
   screen << " LISTINGS: " << full_name << " (FULL), " << short_name << " (CONDENSED)\n";
   if (status != 0) return status;
+  if (report != nullptr) report->failure = FileFailure::Output;
   if (written != 0) return written;
   screen << "SUCCESSFUL END OF KORVA90\n";
   return 0;

@@ -11,4 +11,12 @@ namespace korva {
 // Runs the command on the arguments after "index". Returns the exit status.
 int index_command(int argc, const char* const* argv, std::ostream& screen, std::ostream& errors);
 
+struct IndexOptions;
+struct IndexReport;
+
+// One peak list with parsed options (a series runs each file through it).
+// With a report, the run's results and how a failure counts go there.
+int run_index(const IndexOptions& options, std::ostream& screen, std::ostream& errors,
+              IndexReport* report);
+
 }  // namespace korva

@@ -112,7 +112,7 @@ class HelpFormat : public CLI::Formatter {
     return opt->get_type_name().empty() ? std::string() : " " + opt->get_type_name();
   }
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
-    std::string out = "usage: korva90 index PEAKS [options]\n" + app->get_description() + "\n";
+    std::string out = "usage: korva90 index PEAKS... [options]\n" + app->get_description() + "\n";
     for (const std::string& group : app->get_groups()) {
       const auto opts = app->get_options(
           [&](const CLI::Option* o) { return o->get_group() == group && o->nonpositional(); });
@@ -131,7 +131,7 @@ struct Given {
   std::vector<std::string> peaks;
   std::string column, intensity, separator, unit, wave, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
-  std::string stem, write_input, json, plot;
+  std::string stem, write_input, json, plot, summary;
   bool decimal_comma = false;
   bool no_mono = false, thorough = false, tric = false, no_recheck = false;
 };
@@ -251,7 +251,7 @@ void define_options(CLI::App& app, Given& g) {
       "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
       "extension).");
   app.formatter(std::make_shared<HelpFormat>());
-  app.add_option("PEAKS", g.peaks)->expected(0, 2);
+  app.add_option("PEAKS", g.peaks)->expected(0, -1);
 
   const IntegerRange jobs = jobs_range();
   const auto value = [&](const char* name, std::string& target, const char* type,
@@ -301,7 +301,9 @@ void define_options(CLI::App& app, Given& g) {
   app.add_flag("--no-recheck", g.no_recheck,
                "no recheck of a doubtful result (on by default: RECHECK=1)")
       ->disable_flag_override();
-  value("--jobs", g.jobs, "N", "threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)",
+  value("--jobs", g.jobs, "N",
+        "threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8);\n"
+        "with a series: files indexed at once (default: the machine's)",
         CLI::Range(jobs.lowest, jobs.highest) & kWhole,
         "expected a number of threads from " + std::to_string(jobs.lowest) + " to " +
             std::to_string(jobs.highest) + " (0: the machine's)");
@@ -328,6 +330,14 @@ void define_options(CLI::App& app, Given& g) {
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
+
+  const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
+  value("--summary", g.summary, "FILE",
+        "one row per file and problem, CSV (or JSON lines for .jsonl);\n"
+        "-o DIR, --json DIR/ and --plot DIR/ name folders for the listings\n"
+        "and result files (names from the input file names, made unique)",
+        kNamed, "needs a file name")
+      ->group(series);
 }
 
 // The message of a refusal the library itself made (the checks above throw
@@ -343,7 +353,7 @@ std::string library_refusal(const CLI::ParseError& e, const CLI::App& app, const
       if (extra.size() > 1 && extra[0] == '-')
         return "unknown option \"" + extra + "\" (see korva90 index --help)";
     }
-    return "one peak list only (see korva90 index --help)";
+    return "unexpected argument (see korva90 index --help)";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
     for (const std::string& a : args) {
@@ -390,11 +400,14 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(library_refusal(e, app, g, std::vector<std::string>(argv, argv + argc)));
   }
-  if (g.peaks.size() > 1)
-    throw UsageError("one peak list only: \"" + g.peaks[0] + "\" and \"" + g.peaks[1] + "\"");
-  if (g.peaks.empty() || g.peaks[0].empty())
+  for (const std::string& p : g.peaks) {
+    if (p.empty()) throw UsageError("an empty file name");
+  }
+  if (g.peaks.empty())
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   o.peaks = g.peaks[0];
+  o.inputs = g.peaks;
+  o.summary = g.summary;
 
   if (!g.column.empty()) {
     int n = 0;

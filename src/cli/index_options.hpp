@@ -22,7 +22,9 @@ enum class SearchDepth { Default, NoMono, Thorough, Tric };
 
 struct IndexOptions {
   bool help = false;
-  std::string peaks;
+  std::string peaks;                // the first input
+  std::vector<std::string> inputs;  // every input as given: files, folders, @lists
+  std::string summary;              // --summary FILE.csv or FILE.jsonl (a series)
   PeakListOptions list;
   std::optional<float> wave;       // --wave or --anode
   std::string wave_text;           // as written to the card

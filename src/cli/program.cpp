@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "cli/index_command.hpp"
+#include "cli/merge_summaries.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
 #include "cli/standalone_reduction.hpp"
@@ -32,6 +33,10 @@ const char* const kHelp =
     "                                     the same, also writing the results as JSON and\n"
     "                                     a picture of the fit as SVG\n"
     "       korva90 index PEAKS [options] index a peak list (korva90 index --help)\n"
+    "       korva90 index FILE|DIR|@LIST... [options]\n"
+    "                                     index a series of files, one answer line each\n"
+    "       korva90 merge-summaries SUMMARY... -o MERGED\n"
+    "                                     merge the summaries of several series\n"
     "       korva90 --help                show this text\n"
     "\n"
     "Indexes X-ray powder diffraction patterns by trial and error. Without arguments the\n"
@@ -115,6 +120,9 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   }
   if (argc >= 2 && std::strcmp(argv[1], "index") == 0) {
     return index_command(argc - 2, argv + 2, screen, errors);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "merge-summaries") == 0) {
+    return merge_summaries_command(argc - 2, argv + 2, screen, errors);
   }
   ResultFiles results;
   if (argc > 4) {

@@ -1,0 +1,270 @@
+#include "cli/summary_table.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace korva {
+
+using nlohmann::json;
+using nlohmann::ordered_json;  // members in column order
+
+namespace {
+
+constexpr const char* kColumns[] = {
+    "file",     "problem",      "status", "system", "a",      "b",   "c",
+    "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
+    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message"};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+std::string real_text(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string time_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+// A text field on one line: line ends become blanks.
+std::string one_line(std::string s) {
+  for (char& c : s) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return s;
+}
+
+// The fields of a row as text, in column order; empty for a value not given.
+std::vector<std::string> fields_of(const SummaryRow& r) {
+  const auto real = [](const std::optional<float>& v) { return v ? real_text(*v) : std::string(); };
+  const auto whole = [](const std::optional<int>& v) {
+    return v ? std::to_string(*v) : std::string();
+  };
+  const auto secs = [](const std::optional<double>& v) {
+    return v ? time_text(*v) : std::string();
+  };
+  return {one_line(r.file),
+          r.problem > 0 ? std::to_string(r.problem) : std::string(),
+          r.status,
+          r.system,
+          real(r.a),
+          real(r.b),
+          real(r.c),
+          real(r.alpha),
+          real(r.beta),
+          real(r.gamma),
+          real(r.volume),
+          whole(r.M20),
+          real(r.F_N),
+          whole(r.unindexed),
+          r.doubtful ? (*r.doubtful ? "yes" : "no") : "",
+          std::to_string(r.recheck_runs),
+          secs(r.wall_s),
+          secs(r.cpu_s),
+          one_line(r.message)};
+}
+
+std::string csv_field(const std::string& f) {
+  if (f.find_first_of(",\"\r\n") == std::string::npos) return f;
+  std::string q = "\"";
+  for (char c : f) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+// Splits a CSV line; false for a quote left open.
+bool csv_split(const std::string& line, std::vector<std::string>& out) {
+  out.clear();
+  std::string f;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        f += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        f += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.push_back(f);
+      f.clear();
+    } else {
+      f += c;
+    }
+  }
+  out.push_back(f);
+  return !quoted;
+}
+
+[[noreturn]] void bad(const std::string& name, int line, const std::string& problem) {
+  throw std::runtime_error(name + ":" + std::to_string(line) + ": " + problem);
+}
+
+template <class T>
+std::optional<T> number(const std::string& text, const std::string& name, int line,
+                        const char* column) {
+  if (text.empty()) return std::nullopt;
+  T v{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    bad(name, line, std::string("column ") + column + " is not a number: \"" + text + "\"");
+  }
+  return v;
+}
+
+SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& name, int line) {
+  SummaryRow r;
+  r.file = f[0];
+  r.problem = number<int>(f[1], name, line, "problem").value_or(0);
+  r.status = f[2];
+  r.system = f[3];
+  std::optional<float>* reals[] = {&r.a, &r.b, &r.c, &r.alpha, &r.beta, &r.gamma, &r.volume};
+  for (std::size_t k = 0; k < std::size(reals); ++k) {
+    *reals[k] = number<float>(f[4 + k], name, line, kColumns[4 + k]);
+  }
+  r.M20 = number<int>(f[11], name, line, "M20");
+  r.F_N = number<float>(f[12], name, line, "F_N");
+  r.unindexed = number<int>(f[13], name, line, "unindexed");
+  if (f[14] == "yes" || f[14] == "no") {
+    r.doubtful = f[14] == "yes";
+  } else if (!f[14].empty()) {
+    bad(name, line, "column doubtful is not yes or no: \"" + f[14] + "\"");
+  }
+  r.recheck_runs = number<int>(f[15], name, line, "recheck_runs").value_or(0);
+  r.wall_s = number<double>(f[16], name, line, "wall_s");
+  r.cpu_s = number<double>(f[17], name, line, "cpu_s");
+  r.message = f[18];
+  return r;
+}
+
+// A JSON member as the text the CSV would hold.
+std::string text_of(const json& j) {
+  if (j.is_null()) return {};
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_boolean()) return j.get<bool>() ? "yes" : "no";
+  if (j.is_number_integer()) return std::to_string(j.get<long long>());
+  if (j.is_number()) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, j.get<double>());
+    return std::string(buf, r.ptr);
+  }
+  return "?";
+}
+
+}  // namespace
+
+SummaryFormat summary_format(const std::string& name) {
+  const auto ends = [&](const std::string& e) {
+    return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+  };
+  return ends(".jsonl") || ends(".ndjson") ? SummaryFormat::JsonLines : SummaryFormat::Csv;
+}
+
+std::string summary_header(SummaryFormat format) {
+  if (format == SummaryFormat::JsonLines) return {};
+  std::string h;
+  for (const char* c : kColumns) h.append(h.empty() ? "" : ",").append(c);
+  return h;
+}
+
+std::string summary_line(const SummaryRow& row, SummaryFormat format) {
+  const std::vector<std::string> f = fields_of(row);
+  if (format == SummaryFormat::Csv) {
+    std::string line;
+    for (std::size_t k = 0; k < f.size(); ++k) line.append(k ? "," : "").append(csv_field(f[k]));
+    return line;
+  }
+  const auto real = [](const std::optional<float>& v) {
+    // The shortest decimal form of the float, read back as a double, prints
+    // as that form.
+    return v ? ordered_json(std::stod(real_text(*v))) : ordered_json(nullptr);
+  };
+  const auto whole = [](const std::optional<int>& v) {
+    return v ? ordered_json(*v) : ordered_json(nullptr);
+  };
+  const auto secs = [](const std::optional<double>& v) {
+    return v ? ordered_json(std::stod(time_text(*v))) : ordered_json(nullptr);
+  };
+  ordered_json j = ordered_json::object();
+  j["file"] = one_line(row.file);
+  j["problem"] = row.problem > 0 ? ordered_json(row.problem) : ordered_json(nullptr);
+  j["status"] = row.status;
+  j["system"] = row.system.empty() ? ordered_json(nullptr) : ordered_json(row.system);
+  j["a"] = real(row.a);
+  j["b"] = real(row.b);
+  j["c"] = real(row.c);
+  j["alpha"] = real(row.alpha);
+  j["beta"] = real(row.beta);
+  j["gamma"] = real(row.gamma);
+  j["volume"] = real(row.volume);
+  j["M20"] = whole(row.M20);
+  j["F_N"] = real(row.F_N);
+  j["unindexed"] = whole(row.unindexed);
+  j["doubtful"] = row.doubtful ? ordered_json(*row.doubtful) : ordered_json(nullptr);
+  j["recheck_runs"] = row.recheck_runs;
+  j["wall_s"] = secs(row.wall_s);
+  j["cpu_s"] = secs(row.cpu_s);
+  j["message"] = one_line(row.message);
+  // Guard: file names and messages may hold bytes that are not UTF-8; they
+  // are written as U+FFFD rather than ending the run.
+  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+SummaryReader::SummaryReader(std::istream& in, std::string name, SummaryFormat format)
+    : in_(in), name_(std::move(name)), format_(format) {}
+
+std::optional<SummaryRow> SummaryReader::next() {
+  std::string line;
+  for (;;) {
+    if (!std::getline(in_, line)) {
+      if (line_ == 0 && format_ == SummaryFormat::Csv)
+        bad(name_, 1, "empty file, no summary header");
+      return std::nullopt;
+    }
+    ++line_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (format_ == SummaryFormat::Csv && line_ == 1) {
+      if (line != summary_header(SummaryFormat::Csv)) {
+        bad(name_, 1, "not a summary of korva90 index (the header differs)");
+      }
+      continue;
+    }
+    if (line.empty()) continue;
+    break;
+  }
+  std::vector<std::string> f;
+  if (format_ == SummaryFormat::Csv) {
+    if (!csv_split(line, f)) bad(name_, line_, "a quoted field is not closed");
+    if (f.size() != kColumnCount) {
+      bad(name_, line_,
+          std::to_string(f.size()) + " fields, the summary has " + std::to_string(kColumnCount));
+    }
+    return row_of_fields(f, name_, line_);
+  }
+  json j;
+  try {
+    j = json::parse(line);
+  } catch (const json::exception&) {
+    bad(name_, line_, "not a JSON object");
+  }
+  if (!j.is_object()) bad(name_, line_, "not a JSON object");
+  for (const char* c : kColumns) {
+    if (!j.contains(c)) bad(name_, line_, std::string("the member \"") + c + "\" is missing");
+    f.push_back(text_of(j[c]));
+  }
+  return row_of_fields(f, name_, line_);
+}
+
+}  // namespace korva
