@@ -11,6 +11,8 @@
 #include "driver/recheck_pool.hpp"
 #include "driver/recheck_report.hpp"
 #include "driver/recheck_runs.hpp"
+#include "recheck/recheck_stages.hpp"
+#include "recheck/run_order_screen.hpp"
 #include "refine/refinement_driver.hpp"
 #include "report/channels.hpp"
 #include "report/print.hpp"
@@ -35,6 +37,12 @@ std::vector<RefinedCell> ProblemWatch::cells() const {
   const RefinementLog* log = attached_ ? &own_ : s_.refinement_log;
   if (log == nullptr || log->cells.size() < first_) return {};
   return {log->cells.begin() + static_cast<std::ptrdiff_t>(first_), log->cells.end()};
+}
+
+bool ProblemWatch::triclinic_card() const {
+  const RefinementLog* log = attached_ ? &own_ : s_.refinement_log;
+  if (log == nullptr || log->problems.empty() || !log->problems.back().parameters_read) return false;
+  return log->problems.back().parameters.TRIC == 1;
 }
 
 namespace {
@@ -72,8 +80,6 @@ void add_candidate(const RunState& problem, std::vector<Candidate>& pool, int ru
   pool.push_back(c);
 }
 
-bool candidate_cell(const RefinedCell& c) { return c.refined && c.M20 >= kRecheckMerit; }
-
 void choose_in(RecheckResult& r) {
   std::vector<CellFigures> figures;
   figures.reserve(r.pool.size());
@@ -101,7 +107,7 @@ void finish_run(const RunState& problem, RecheckRun& run) {
 
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
                       const std::string& text, int threads, const RecheckProgress& progress,
-                      int lines_before) {
+                      int lines_before, bool tric_card) {
   RecheckResult r;
   const RefinedCell* accepted = nullptr;
   int accepted_index = -1;
@@ -119,68 +125,94 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   }
   if (!r.run0.doubtful()) return r;
 
-  std::mutex screen;
-  const auto say = [&](const std::string& line) {
-    std::lock_guard<std::mutex> lock(screen);
-    progress(line);
-  };
   std::vector<RecheckRun> runs = recheck_plan(problem.NDELN1);
-  say("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(runs.size()) + " MORE RUNS");
+  const bool third_possible = stage_three_due(tric_card, true, problem.NDELN1, {});
+  const std::size_t most = runs.size() + (third_possible ? kStageThreeRuns : 0) + 1;
+  progress("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(most) + " MORE RUNS");
+  const auto run_line = [](const RecheckRun& run) {
+    return (Line() << "RECHECK RUN" << I(3, run.number) << ": " << change_text(run.change)).str();
+  };
+  const std::string input_name = problem.io.input_name(problem.IIN);
+  const auto add_accepted = [&](RecheckRun& run) {
+    finish_run(problem, run);
+    if (const RefinedCell* c = accepted_candidate(run); c != nullptr) {
+      add_candidate(problem, r.pool, run.number, run.accepted, *c);
+    }
+  };
 
   // Guard: stage two starts at once beside stage one, so that free threads
   // are not idle; it is stopped, and its runs are dropped, when stage one
   // settles the answer. What is used depends only on stage one's results,
-  // never on how far a stopped run got.
+  // never on how far a stopped run got. The progress lines come out in run
+  // order, and those of a dropped stage never.
+  std::size_t first_stage = 0;
+  while (first_stage < runs.size() && runs[first_stage].stage == 1) first_stage = first_stage + 1;
   std::stop_source stage_two;
-  const std::string input_name = problem.io.input_name(problem.IIN);
-  std::vector<std::function<void()>> jobs;
-  for (RecheckRun& run : runs) {
-    jobs.emplace_back([&, runp = &run] {
-      const bool second = runp->stage == 2;
-      if (second && stage_two.stop_requested()) return;
-      say((Line() << "RECHECK RUN" << I(3, runp->number) << ": " << change_text(runp->change)).str());
-      execute_run(text, input_name, *runp, second ? stage_two.get_token() : std::stop_token{},
-                  lines_before);
-    });
-  }
   {
-    JobPool pool(threads, std::move(jobs));
+    RunOrderScreen screen(runs.size(), progress);
+    screen.open_to(first_stage);
+    std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i].stage == 1) pool.wait(i);
+      jobs.emplace_back([&, i] {
+        RecheckRun& run = runs[i];
+        const bool second = run.stage == 2;
+        if (second && stage_two.stop_requested()) return;
+        screen.give(i, run_line(run));
+        execute_run(text, input_name, run, second ? stage_two.get_token() : std::stop_token{},
+                    lines_before);
+      });
     }
+    JobPool pool(threads, std::move(jobs));
+    for (std::size_t i = 0; i < first_stage; ++i) pool.wait(i);
     if (accepted != nullptr) add_candidate(problem, r.pool, 0, accepted_index, *accepted);
-    for (RecheckRun& run : runs) {
-      if (run.stage != 1) continue;
-      finish_run(problem, run);
-      for (std::size_t i = 0; i < run.log.cells.size(); ++i) {
-        if (candidate_cell(run.log.cells[i])) {
-          add_candidate(problem, r.pool, run.number, static_cast<int>(i), run.log.cells[i]);
-        }
-      }
-    }
+    for (std::size_t i = 0; i < first_stage; ++i) add_accepted(runs[i]);
     choose_in(r);
     if (!r.chosen_doubt.doubtful()) {
       stage_two.request_stop();
     } else {
       r.stage2 = true;
+      screen.open_to(runs.size());
       for (std::size_t i = 0; i < runs.size(); ++i) pool.wait(i);
     }
   }  // every thread has ended here
 
   if (r.stage2) {
-    for (RecheckRun& run : runs) {
-      if (run.stage != 2) continue;
-      finish_run(problem, run);
-      if (run.accepted >= 0 && candidate_cell(run.log.cells[static_cast<std::size_t>(run.accepted)])) {
-        add_candidate(problem, r.pool, run.number, run.accepted,
-                      run.log.cells[static_cast<std::size_t>(run.accepted)]);
+    for (std::size_t i = first_stage; i < runs.size(); ++i) add_accepted(runs[i]);
+    choose_in(r);
+  } else {
+    runs.resize(first_stage);
+  }
+
+  // The later stages, each on the pool once the one before has settled.
+  const auto run_stage = [&](std::vector<RecheckRun> stage) {
+    {
+      RunOrderScreen screen(stage.size(), progress);
+      screen.open_to(stage.size());
+      std::vector<std::function<void()>> jobs;
+      for (std::size_t i = 0; i < stage.size(); ++i) {
+        jobs.emplace_back([&, i] {
+          screen.give(i, run_line(stage[i]));
+          execute_run(text, input_name, stage[i], std::stop_token{}, lines_before);
+        });
       }
+      JobPool pool(threads, std::move(jobs));
+    }
+    for (RecheckRun& run : stage) {
+      add_accepted(run);
+      runs.push_back(std::move(run));
     }
     choose_in(r);
+  };
+  const bool doubtful = r.choice.chosen < 0 || r.chosen_doubt.doubtful();
+  if (r.stage2 && stage_three_due(tric_card, doubtful, problem.NDELN1, r.pool)) {
+    r.stage3 = true;
+    run_stage(stage_three_plan(static_cast<int>(runs.size()) + 1));
   }
-  for (RecheckRun& run : runs) {
-    if (run.stage == 1 || r.stage2) r.runs.push_back(std::move(run));
+  if (r.stage2 && stage_four_due(r.pool)) {
+    r.stage4 = true;
+    run_stage({stage_four_run(static_cast<int>(runs.size()) + 1)});
   }
+  r.runs = std::move(runs);
   return r;
 }
 
@@ -213,6 +245,8 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.doubt_M20 = r.run0.why == Doubt::LowMerit ? r.run0.M20 : 0;
   rec.doubt_line = r.run0.why == Doubt::LineUnindexed ? r.run0.line : 0;
   rec.stage2 = r.stage2;
+  rec.stage3 = r.stage3;
+  rec.stage4 = r.stage4;
   for (const RecheckRun& run : r.runs) {
     RecheckRunRecord x;
     x.number = run.number;
@@ -222,6 +256,9 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
     x.two_volume = run.change.two_volume;
     x.double_tolerances = run.change.double_tolerances;
     x.merit = run.change.merit;
+    x.triclinic = run.change.triclinic;
+    x.volume_factor = run.change.volume_factor;
+    x.cem_at_least = run.change.cem_at_least;
     x.finished = run.finished;
     x.error = run.error;
     if (run.accepted >= 0) {
@@ -271,7 +308,7 @@ void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
                                   [&](const std::string& line) { to_screen(s, free_form(line)); },
-                                  watch.lines_before());
+                                  watch.lines_before(), watch.triclinic_card());
   // Only a caller's log gets the record: without result files nothing is kept.
   if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
     log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));
@@ -280,7 +317,7 @@ void recheck_problem(RunState& s, const ProblemWatch& watch) {
   if (!r.run0.doubtful()) return;
   print_recheck_section(s, r);
   if (r.choice.chosen < 0) {
-    to_screen(s, free_form("RECHECK: NO CANDIDATE"));
+    to_screen(s, free_form("RECHECK: NO ACCEPTED CANDIDATE"));
   } else {
     const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
     to_screen(s, free_form((Line() << "RECHECK: CHOSEN A " << system_name(c.cell.ISYM)

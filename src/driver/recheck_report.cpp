@@ -28,7 +28,8 @@ void print_runs(RunState& s, const RecheckResult& r) {
                         << "A       B       C      AL      BE      GA   VOLUME M(20)  U");
   for (const RecheckRun& run : r.runs) {
     Line l;
-    l << I(4, run.number) << " " << padded(change_text(run.change), 28);
+    // Guard: a longer change text (stage 4's) still leaves a blank before the cell.
+    l << I(4, run.number) << " " << padded(change_text(run.change) + " ", 28);
     if (!run.error.empty()) {
       l << "ENDED: " << run.error;
     } else if (run.accepted < 0) {
@@ -65,7 +66,7 @@ void print_candidates(RunState& s, const RecheckResult& r) {
 void print_choice(RunState& s, const RecheckResult& r) {
   const Choice& ch = r.choice;
   if (ch.chosen < 0) {
-    to_listings(s, Line() << NL << " NO CANDIDATE: NO RUN LISTED A REFINED CELL WITH M(20) OF"
+    to_listings(s, Line() << NL << " NO ACCEPTED CANDIDATE: NO RUN ACCEPTED A REFINED CELL WITH M(20) OF"
                           << I(3, kRecheckMerit) << " OR MORE");
     return;
   }
@@ -110,9 +111,16 @@ void print_run_listings(RunState& s, const RecheckResult& r) {
 }  // namespace
 
 std::string change_text(const CardChanges& c) {
-  if (c.omit_line > 0) return (Line() << "LINE" << I(3, c.omit_line) << " LEFT OUT").str();
+  if (c.omit_line > 0) {
+    return (Line() << (c.triclinic ? "TRIC=1, " : "") << "LINE" << I(3, c.omit_line) << " LEFT OUT")
+        .str();
+  }
   std::string t;
   if (c.two_volume) t += "VOL=-|VOL|, ";
+  if (c.volume_factor > 0) t += "VOL=-" + std::to_string(c.volume_factor) + "|VOL|, ";
+  if (c.cem_at_least > 0.0f) {
+    t += "CEM=" + std::to_string(static_cast<int>(c.cem_at_least)) + ", ";
+  }
   if (c.double_tolerances) t += "D1 AND D2 DOUBLED, ";
   if (c.merit > 0) t += (Line() << "MERIT=" << I(2, c.merit)).str();
   return t;

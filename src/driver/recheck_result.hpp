@@ -39,7 +39,7 @@ struct CellFigures {
 
 // One further run of the problem.
 struct RecheckRun {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out)
+  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out); then stages 3, 4
   int stage = 0;
   CardChanges change;
   bool finished = false;  // the problem ran to its end
@@ -71,6 +71,8 @@ struct RecheckResult {
   DoubtVerdict run0;               // why the problem as given was doubtful
   std::vector<RecheckRun> runs;    // the runs whose results were used, in number order
   bool stage2 = false;             // stage two was needed
+  bool stage3 = false;             // the triclinic runs with a line left out ran
+  bool stage4 = false;             // the run in a larger volume ran
   std::vector<Candidate> pool;     // candidates, in run order then log order
   Choice choice;                   // over the whole pool
   DoubtVerdict chosen_doubt;       // the chosen cell judged again

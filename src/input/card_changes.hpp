@@ -13,6 +13,9 @@ struct CardChanges {
   bool two_volume = false;         // VOL = -|VOL|
   bool double_tolerances = false;  // D1 and D2 doubled
   int merit = 0;                   // > 0: MERIT set to this value
+  bool triclinic = false;          // TRIC=1
+  int volume_factor = 0;           // > 0: VOL = -volume_factor*|VOL|, within its range
+  float cem_at_least = 0.0f;       // > 0: CEM raised to this value, within its range
 };
 
 // Applies the keyword changes to the values the cards gave. A changed run

@@ -76,12 +76,15 @@ struct RecheckFiguresRecord {
 
 // One further run of a recheck.
 struct RecheckRunRecord {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two
+  int number = 0;  // 1, 2: stage one; 3..10: stage two; then stages 3 and 4
   int stage = 0;
   std::string change;  // the change in the card or the list, as listed
   int omit_line = 0;   // the observed line left out, 0 = none
   bool two_volume = false, double_tolerances = false;
   int merit = 0;          // MERIT set by the run, 0 = as given
+  bool triclinic = false;  // TRIC=1 set by the run
+  int volume_factor = 0;   // VOL = -volume_factor*|VOL|, 0 = not set
+  float cem_at_least = 0.0f;  // CEM raised to at least this, 0 = as given
   bool finished = false;  // the problem ran to its end
   std::string error;      // the input error that ended it early, if any
   bool has_accepted = false;
@@ -103,6 +106,7 @@ struct RecheckRecord {
   int doubt_M20 = 0;    // low_merit: the accepted cell's M(20)
   int doubt_line = 0;   // line_unindexed: the first unindexed line among 1..10
   bool stage2 = false;  // stage two was needed
+  bool stage3 = false, stage4 = false;  // the triclinic and the large-cell stage ran
   std::vector<RecheckRunRecord> runs;
   std::vector<RecheckCandidateRecord> candidates;
   int chosen = -1;              // index into candidates, -1 = no candidate

@@ -174,7 +174,11 @@ json run_json(const RecheckRunRecord& run) {
   j["card_changes"] = {{"VOL_negative", run.two_volume},
                        {"D1_D2_doubled", run.double_tolerances},
                        {"MERIT", run.merit > 0 ? json(run.merit) : json(nullptr)},
-                       {"line_left_out", run.omit_line > 0 ? json(run.omit_line) : json(nullptr)}};
+                       {"line_left_out", run.omit_line > 0 ? json(run.omit_line) : json(nullptr)},
+                       {"TRIC", run.triclinic ? json(1) : json(nullptr)},
+                       {"VOL_times", run.volume_factor > 0 ? json(run.volume_factor) : json(nullptr)},
+                       {"CEM_at_least", run.cem_at_least > 0.0f ? json(json_real(run.cem_at_least))
+                                                                : json(nullptr)}};
   j["finished"] = run.finished;
   j["error"] = run.error.empty() ? json(nullptr) : json(run.error);
   if (run.has_accepted) {
@@ -229,6 +233,8 @@ json recheck_json(const RecheckRecord& r) {
   j["reason"] = doubt_sentence(r.doubt, r.doubt_M20, r.doubt_line, "the accepted cell");
   if (r.doubt == "none") return j;
   j["stage2"] = r.stage2;
+  j["stage3"] = r.stage3;
+  j["stage4"] = r.stage4;
   json runs = json::array();
   for (const RecheckRunRecord& run : r.runs) runs.push_back(run_json(run));
   j["runs"] = runs;
@@ -247,7 +253,7 @@ json recheck_json(const RecheckRecord& r) {
   j["candidates"] = candidates;
   if (r.chosen < 0) {
     j["choice"] = {{"candidate", nullptr},
-                   {"reason", "no run listed a refined cell with M(20) of 20 or more"}};
+                   {"reason", "no run accepted a refined cell with M(20) of 20 or more"}};
     return j;
   }
   std::string rule;
