@@ -3,6 +3,7 @@
 // with its screen and error streams captured.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,8 @@ class ProgramRun : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("korva_run_" + std::string(info->test_suite_name()) + "_" + info->name());
+           ("korva_run_" + std::to_string(::getpid()) + "_" + std::string(info->test_suite_name()) +
+            "_" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
