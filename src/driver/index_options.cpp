@@ -41,6 +41,9 @@ const char* const kHelp =
     "  --merit M           M(20) required to accept a cell (MERIT)\n"
     "  --no-recheck        no recheck of a doubtful result (on by default: RECHECK=1)\n"
     "  --jobs N            threads for the recheck, 0 to 64 (JOBS; 0: the machine's, at most 8)\n"
+    "  --zero Z            a known zero of the 2theta scale in degrees, -1 to 1: every run\n"
+    "                      uses 2theta - Z (ZERO); no zero is estimated\n"
+    "  --no-zero           no zero treatment in the recheck (ZEROFIT=0)\n"
     "Search depth (one of):\n"
     "  (default)           cubic down to monoclinic (MONO=130)\n"
     "  --no-mono           cubic down to orthorhombic, no monoclinic trials (MONO=0)\n"
@@ -218,6 +221,16 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
                                     : SearchDepth::Tric;
     } else if (a == "--no-recheck") {
       o.recheck = false;
+    } else if (a == "--zero") {
+      const std::string v = value();
+      if (!o.zero.empty()) throw UsageError("--zero is given twice");
+      float z = 0.0f;
+      if (!parse_real(v, z) || z < -1.0f || z > 1.0f) {
+        throw UsageError("--zero \"" + v + "\": expected a zero in degrees 2theta from -1 to 1");
+      }
+      o.zero = card_real(z);
+    } else if (a == "--no-zero") {
+      o.zero_fit = false;
     } else if (a == "--jobs") {
       const std::string v = value();
       if (!o.jobs.empty()) throw UsageError("--jobs is given twice");
@@ -356,6 +369,14 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
   if (!o.jobs.empty()) {
     if (in_card("JOBS")) throw UsageError("JOBS is given twice (by --jobs and --card)");
     items.push_back({"JOBS", o.jobs, "--jobs"});
+  }
+  if (!o.zero.empty()) {
+    if (in_card("ZERO")) throw UsageError("ZERO is given twice (by --zero and --card)");
+    items.push_back({"ZERO", o.zero, "--zero"});
+  }
+  if (!o.zero_fit) {
+    if (in_card("ZEROFIT")) throw UsageError("--no-zero: ZEROFIT is also given by --card");
+    items.push_back({"ZEROFIT", "0", "--no-zero"});
   }
   std::vector<std::string> out;
   for (const Item& it : items) out.push_back(it.key + "=" + it.value);

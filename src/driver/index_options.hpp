@@ -31,6 +31,8 @@ struct IndexOptions {
   SearchDepth depth = SearchDepth::Default;
   bool recheck = true;      // --no-recheck: false
   std::string jobs;         // --jobs value as written to the card
+  std::string zero;         // --zero value as written to the card (ZERO)
+  bool zero_fit = true;     // --no-zero: false (ZEROFIT=0)
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;
@@ -40,7 +42,7 @@ struct IndexOptions {
 IndexOptions parse_index_options(int argc, const char* const* argv);
 
 // The card items of the run, in the order written: CHOICE for the unit,
-// WAVE, the shortcuts, the search depth, RECHECK and JOBS, then the --card
+// WAVE, the shortcuts, the search depth, RECHECK and JOBS, ZERO and ZEROFIT, then the --card
 // items. Throws UsageError for a malformed or clashing item. Sets *card_wave
 // to a WAVE given on a --card.
 std::vector<std::string> index_card_items(const IndexOptions& options,
