@@ -53,7 +53,9 @@ inline constexpr int kDefaultThreadCap = 8;
 
 // The recheck as data. `problem` is the state of the problem as given after
 // its run; `cells` its refined cells, `text` its input, which follows
-// `lines_before` lines of its file; `tric_card` says its card has TRIC=1.
+// `lines_before` lines of its file; `tric_card` says its card has TRIC=1. A
+// 2-theta (or theta) list with ZEROFIT=1 and no ZERO is checked for a
+// constant zero error first (step Z).
 // When the result is not doubtful, nothing is run and the result says so
 // (run0.why = None).
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,

@@ -35,6 +35,15 @@ std::unique_ptr<RunState> reference_state(const RunState& problem, const Refined
   return s;
 }
 
+std::unique_ptr<RunState> reference_state(const RunState& problem, const RefinedCell& cell,
+                                          const std::vector<float>& list) {
+  auto s = reference_state(problem, cell);
+  if (static_cast<int>(list.size()) == s->N1) {
+    for (int i = 1; i <= s->N1; ++i) s->T1(i) = list[static_cast<std::size_t>(i - 1)];
+  }
+  return s;
+}
+
 void merit_from(float sq, float eps, int N20, int indexed, float& M, int& M_rounded) {
   M = 0.0f;
   M_rounded = 0;

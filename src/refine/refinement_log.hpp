@@ -85,6 +85,8 @@ struct RecheckRunRecord {
   bool triclinic = false;  // TRIC=1 set by the run
   int volume_factor = 0;   // VOL = -volume_factor*|VOL|, 0 = not set
   float cem_at_least = 0.0f;  // CEM raised to at least this, 0 = as given
+  bool zero_given = false;    // the run's list was corrected by a trial zero
+  double zero = 0.0;
   bool finished = false;  // the problem ran to its end
   std::string error;      // the input error that ended it early, if any
   bool has_accepted = false;
@@ -97,6 +99,7 @@ struct RecheckCandidateRecord {
   int run = 0;  // 0 = the problem as given
   RefinedCell cell;
   RecheckFiguresRecord figures;
+  double zero = 0.0;  // the trial zero of its run's list
 };
 
 // What the recheck of one problem found (RECHECK=1), for callers with a log.
@@ -121,6 +124,16 @@ struct RecheckRecord {
   // recheck section shows it (listed = false: it could not be refined there).
   bool chosen_listed = false;
   RefinedCell chosen_listing;
+  // The zero of a 2-theta list: treated (estimated, trial zeros run) or
+  // given on the card (ZERO); the estimate's first peak, and the trial zero
+  // of the chosen cell's list.
+  bool zero_treated = false;
+  float given_zero = 0.0f;
+  bool has_estimate = false;
+  double estimate_zero = 0.0;
+  int estimate_pairs = 0;
+  bool has_trial_zero = false;
+  double trial_zero = 0.0;
 };
 
 struct RefinementLog {

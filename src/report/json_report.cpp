@@ -179,6 +179,7 @@ json run_json(const RecheckRunRecord& run) {
                        {"VOL_times", run.volume_factor > 0 ? json(run.volume_factor) : json(nullptr)},
                        {"CEM_at_least", run.cem_at_least > 0.0f ? json(json_real(run.cem_at_least))
                                                                 : json(nullptr)}};
+  j["trial_zero_deg"] = run.zero_given ? json(run.zero) : json(nullptr);
   j["finished"] = run.finished;
   j["error"] = run.error.empty() ? json(nullptr) : json(run.error);
   if (run.has_accepted) {
@@ -247,6 +248,7 @@ json recheck_json(const RecheckRecord& r) {
               {"cell", constants_json(c.cell.cell)},
               {"M20_in_its_run", c.cell.M20},
               {"figures", figures_json(c.figures)},
+              {"zero_deg", c.zero},
               {"chosen", static_cast<int>(i) == r.chosen}};
     candidates.push_back(x);
   }
@@ -286,6 +288,21 @@ json recheck_chosen_json(const RecheckRecord& r) {
   j["candidate"] = r.chosen + 1;
   j["run"] = c.run;
   j["recheck_figures"] = figures_json(c.figures);
+  return j;
+}
+
+// The zero of the 2-theta scale as the recheck treated it (null without a
+// recheck, or for a list with no zero: d, Q, sin^2 theta).
+json zero_point_json(const RecheckRecord& r) {
+  if (!r.zero_treated && r.given_zero == 0.0f) return nullptr;
+  json j;
+  j["convention"] = "two_theta_obs = two_theta_true + zero";
+  j["given_zero_deg"] = r.given_zero != 0.0f ? json(json_real(r.given_zero)) : json(nullptr);
+  j["estimate"] = r.has_estimate ? json{{"zero_deg", r.estimate_zero}, {"pairs", r.estimate_pairs}}
+                                 : json(nullptr);
+  j["trial_zero_deg"] = r.has_trial_zero ? json(r.trial_zero) : json(nullptr);
+  j["refined"] = nullptr;
+  j["model"] = "constant";
   return j;
 }
 
@@ -335,6 +352,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     p["recheck"] = r.recheck != nullptr ? recheck_json(*r.recheck) : json(nullptr);
     p["recheck_chosen_cell"] =
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
+    p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
     problems.push_back(p);
   }
   doc["problems"] = problems;

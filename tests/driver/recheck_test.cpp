@@ -209,7 +209,7 @@ TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
 
 TEST(Recheck, EmptyPoolSaysNoAcceptedCandidate) {
   // Eleven lines: no triclinic stage; nothing is accepted in any run.
-  const ProgramRun r = run_text(with_cards(first_lines(sample_text("dev_023"), 11), "RECHECK=1"), "none");
+  const ProgramRun r = run_text(with_cards(first_lines(sample_text("dev_023"), 11), "RECHECK=1, ZEROFIT=0"), "none");
   ASSERT_EQ(r.rc, 0);
   EXPECT_EQ(r.full.find("TRIC=1"), std::string::npos);
   EXPECT_NE(r.condensed.find("\n  11 VOL=-4|VOL|, CEM=40, MERIT=20 "), std::string::npos);

@@ -296,8 +296,8 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    const json one = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=1,");
-    const json eight = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=8,");
+    const json one = classic_run(c.sample, "MONO=130, RECHECK=1, ZEROFIT=0, JOBS=1,");
+    const json eight = classic_run(c.sample, "MONO=130, RECHECK=1, ZEROFIT=0, JOBS=8,");
     EXPECT_EQ(one.dump(), eight.dump());
     const json& r = one["problems"][0]["recheck"];
     EXPECT_EQ(r["doubt"], c.doubt);
