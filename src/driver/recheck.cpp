@@ -1,5 +1,6 @@
 #include "driver/recheck.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "input/card_changes.hpp"
 #include "input/input_reader.hpp"
 #include "recheck/recheck_stages.hpp"
+#include "recheck/zero_refinement.hpp"
 #include "recheck/run_order_screen.hpp"
 #include "refine/refinement_driver.hpp"
 #include "report/channels.hpp"
@@ -432,6 +434,17 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
     rec.estimate_zero = r.estimate.peaks.front().Z;
     rec.estimate_pairs = r.estimate.peaks.front().votes;
   }
+  if (r.zero_fitted && r.zero_fit.ok) {
+    rec.zero_refined = true;
+    rec.refined_zero = r.zero_fit.Z;
+    rec.refined_sigma = r.zero_fit.sigma;
+    rec.refined_lines = r.zero_fit.lines_used;
+    rec.refined_cell = r.zero_fit.cell;
+    rec.refined_M20 = r.zero_fit.M20;
+    rec.refined_U20 = r.zero_fit.U20;
+    rec.refined_start = r.zero_fit.start;
+    rec.refined_ISYM = r.zero_fit_cell;
+  }
   if (r.choice.chosen >= 0 && r.pool[static_cast<std::size_t>(r.choice.chosen)].zero != 0.0) {
     rec.has_trial_zero = true;
     rec.trial_zero = r.pool[static_cast<std::size_t>(r.choice.chosen)].zero;
@@ -461,25 +474,99 @@ void log_chosen_listing(const RunState& s, const RecheckResult& r, RecheckRecord
 
 }  // namespace
 
+namespace {
+
+// The form of a listed cell written out on h^2, k^2, l^2, hk, hl, kl: below
+// triclinic the coefficients hold only the parameters of the symmetry.
+SinForm full_form(const RefinedCell& c) {
+  const double a11 = c.A11, a22 = c.A22, a33 = c.A33;
+  switch (c.ISYM) {
+    case 1:
+      return {a11, a11, a11, 0.0, 0.0, 0.0};
+    case 2:
+      return {a11, a11, a22, 0.0, 0.0, 0.0};
+    case 3:
+      return {a11, a22, a33, 0.0, 0.0, 0.0};
+    case 4:
+      return {a11, a11, a22, a11, 0.0, 0.0};
+    case 5:
+      return {a11, a22, a33, 0.0, c.A13, 0.0};
+    default:
+      return {a11, a22, a33, c.A12, c.A13, c.A23};
+  }
+}
+
+// The zero refined with the answer's cell, for a 2-theta (theta) list with
+// ZEROFIT=1: the recheck's chosen cell, else run 0's accepted cell when run
+// 0 was not doubtful; nothing without a cell. The estimate is made here
+// when the recheck did not need it.
+void fit_zero(const RunState& s, const std::vector<RefinedCell>& cells, RecheckResult& r) {
+  if (s.zerofit != 1 || (s.choice != 2 && s.choice != 3)) return;
+  std::vector<double> observed = two_theta_list(s);
+  for (double& t : observed) t = t + static_cast<double>(s.zero);
+  if (s.zero == 0.0f && !r.zero_treatment) {
+    r.zero_treatment = true;
+    r.estimate = estimate_zero(observed);
+  }
+  const RefinedCell* cell = nullptr;
+  double zero = static_cast<double>(s.zero);
+  if (r.run0.doubtful()) {
+    if (r.choice.chosen < 0) return;
+    const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
+    cell = &c.cell;
+    if (c.zero != 0.0) zero = c.zero;
+  } else {
+    for (const RefinedCell& c : cells) {
+      if (c.accepted) cell = &c;
+    }
+    if (cell == nullptr) return;
+  }
+  std::vector<double> starts = {zero, zero + kZeroStartStep, zero - kZeroStartStep};
+  for (const ZeroPeak& p : r.estimate.peaks) {
+    if (std::find(starts.begin(), starts.end(), p.Z) == starts.end()) starts.push_back(p.Z);
+  }
+  const SinForm form = full_form(*cell);
+  ZeroFitSettings settings;
+  settings.wave = static_cast<double>(s.WAVE);
+  settings.D1 = static_cast<double>(s.D1);
+  settings.D2 = static_cast<double>(s.D2);
+  settings.SSQTL = static_cast<double>(s.SSQTL);
+  r.zero_fitted = true;
+  r.zero_fit_cell = cell->ISYM;
+  r.zero_fit = refine_zero(observed, form, starts, settings);
+}
+
+}  // namespace
+
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
-  const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
-                                  [&](const std::string& line) { to_screen(s, free_form(line)); },
-                                  watch.lines_before(), watch.triclinic_card());
+  const std::vector<RefinedCell> cells = watch.cells();
+  RecheckResult r = recheck(s, cells, watch.text(), threads,
+                            [&](const std::string& line) { to_screen(s, free_form(line)); },
+                            watch.lines_before(), watch.triclinic_card());
+  fit_zero(s, cells, r);
   // Only a caller's log gets the record: without result files nothing is kept.
   if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
     log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));
     log->rechecks.back().given_zero = s.choice == 2 || s.choice == 3 ? s.zero : 0.0f;
     log_chosen_listing(s, r, log->rechecks.back());
   }
-  if (!r.run0.doubtful()) return;
-  print_recheck_section(s, r);
-  if (r.choice.chosen < 0) {
-    to_screen(s, free_form("RECHECK: NO ACCEPTED CANDIDATE"));
-  } else {
-    const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
-    to_screen(s, free_form((Line() << "RECHECK: CHOSEN A " << system_name(c.cell.ISYM)
-                                   << " CELL FROM RUN" << I(3, c.run)).str()));
+  if (r.run0.doubtful()) {
+    print_recheck_section(s, r);
+    if (r.choice.chosen < 0) {
+      to_screen(s, free_form("RECHECK: NO ACCEPTED CANDIDATE"));
+    } else {
+      const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
+      to_screen(s, free_form((Line() << "RECHECK: CHOSEN A " << system_name(c.cell.ISYM)
+                                     << " CELL FROM RUN" << I(3, c.run)).str()));
+    }
+  } else if (r.zero_treatment || r.zero_fitted) {
+    print_zero_section(s, r);
+  }
+  if (r.zero_fitted && r.zero_fit.ok && std::fabs(r.zero_fit.Z) >= kZeroAnswer) {
+    to_screen(s, free_form((Line() << "ZERO POINT: Z=" << F(8, 4, static_cast<float>(r.zero_fit.Z))
+                                   << " DEG.; THE CELL REFINED WITH IT IS THE ANSWER")
+                               .str()));
   }
 }
 

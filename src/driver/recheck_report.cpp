@@ -1,5 +1,7 @@
 #include "driver/recheck_report.hpp"
 
+#include <cctype>
+#include <cmath>
 #include <sstream>
 
 #include "driver/recheck_choice.hpp"
@@ -106,8 +108,39 @@ void print_chosen_cell(RunState& s, const RecheckResult& r) {
   list_chosen_cell(*state);
 }
 
+void print_zero_fit(RunState& s, const RecheckResult& r) {
+  if (!r.zero_fitted) return;
+  const ZeroFit& f = r.zero_fit;
+  if (!f.ok) {
+    std::string why = f.why;
+    for (char& c : why) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    to_listings(s, Line() << " ZERO NOT REFINED: " << why);
+    return;
+  }
+  to_listings(s, Line() << " ZERO REFINED WITH THE CELL (START" << F(7, 3, static_cast<float>(f.start))
+                        << "): Z=" << F(8, 4, static_cast<float>(f.Z)) << " DEG., E.S.D."
+                        << F(7, 4, static_cast<float>(f.sigma)) << ", FROM" << I(4, f.lines_used)
+                        << " LINES AND" << I(2, f.parameters) << " CELL PARAMETERS");
+  Line l;
+  l << " CELL REFINED WITH THE ZERO: " << system_name(r.zero_fit_cell);
+  to_listings(s, l);
+  const auto& c = f.cell;
+  to_listings(s, Line() << "   A=" << F(10, 5, static_cast<float>(c[0])) << " B=" << F(10, 5, static_cast<float>(c[1]))
+                        << " C=" << F(10, 5, static_cast<float>(c[2])) << " AL=" << F(8, 3, static_cast<float>(c[3]))
+                        << " BE=" << F(8, 3, static_cast<float>(c[4])) << " GA=" << F(8, 3, static_cast<float>(c[5]))
+                        << " VOLUME=" << F(10, 2, static_cast<float>(c[6])));
+  to_listings(s, Line() << "   ON THE CORRECTED LIST: M(20)=" << I(4, f.M20) << " UNINDEXED AMONG THE FIRST 20="
+                        << I(3, f.U20));
+  if (std::fabs(f.Z) >= kZeroAnswer) {
+    to_listings(s, Line() << " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE)");
+  }
+}
+
 void print_zero_estimate(RunState& s, const RecheckResult& r) {
-  if (!r.zero_treatment) return;
+  if (!r.zero_treatment) {
+    print_zero_fit(s, r);
+    return;
+  }
   const ZeroEstimate& e = r.estimate;
   Line l;
   l << NL << " ZERO ESTIMATE FROM LINE PAIRS (2TH-OBS = 2TH-TRUE + Z): ";
@@ -132,6 +165,7 @@ void print_zero_estimate(RunState& s, const RecheckResult& r) {
     to_listings(s, Line() << " STAGES 1 AND LATER RAN ON THE LIST CORRECTED BY Z="
                           << F(7, 3, static_cast<float>(r.list_zero)));
   }
+  print_zero_fit(s, r);
 }
 
 void print_run_listings(RunState& s, const RecheckResult& r) {
@@ -191,6 +225,12 @@ const char* system_name(int ISYM) {
   static const char* const names[] = {"?",           "CUBIC",      "TETRAGONAL", "ORTHORHOMBIC",
                                       "HEXAGONAL",   "MONOCLINIC", "TRICLINIC"};
   return ISYM >= 1 && ISYM <= 6 ? names[ISYM] : names[0];
+}
+
+void print_zero_section(RunState& problem, const RecheckResult& r) {
+  to_listings(problem, Line() << NL << " ***** ZERO POINT OF THE 2-THETA LIST *****");
+  print_zero_estimate(problem, r);
+  to_listings(problem, Line() << NL << " ***** END OF ZERO POINT *****" << NL);
 }
 
 void print_recheck_section(RunState& problem, const RecheckResult& r) {

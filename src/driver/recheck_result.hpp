@@ -9,6 +9,7 @@
 
 #include "input/card_changes.hpp"
 #include "recheck/zero_estimate.hpp"
+#include "recheck/zero_refinement.hpp"
 #include "refine/refinement_log.hpp"
 
 namespace korva {
@@ -83,6 +84,9 @@ struct RecheckResult {
   ZeroEstimate estimate;           // the estimate from line pairs (zero_treatment)
   double list_zero = 0.0;          // the zero of the list stages 1 and later ran on
   std::vector<float> chosen_list;  // the complete list corrected by the chosen zero (empty: as given)
+  bool zero_fitted = false;        // the zero was refined with the answer's cell
+  int zero_fit_cell = 0;           // ISYM of that cell
+  ZeroFit zero_fit;
 };
 
 }  // namespace korva

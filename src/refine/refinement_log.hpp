@@ -6,6 +6,7 @@
 // each problem a log of its own when the caller attached none, so that a
 // recheck can read the problem's cells.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,11 @@ struct RecheckRecord {
   int estimate_pairs = 0;
   bool has_trial_zero = false;
   double trial_zero = 0.0;
+  // The zero refined with the answer's cell.
+  bool zero_refined = false;
+  double refined_zero = 0.0, refined_sigma = 0.0, refined_start = 0.0;
+  int refined_lines = 0, refined_M20 = 0, refined_U20 = 0, refined_ISYM = 0;
+  std::array<double, 7> refined_cell{};  // a, b, c, alpha, beta, gamma, volume
 };
 
 struct RefinementLog {

@@ -294,14 +294,28 @@ json recheck_chosen_json(const RecheckRecord& r) {
 // The zero of the 2-theta scale as the recheck treated it (null without a
 // recheck, or for a list with no zero: d, Q, sin^2 theta).
 json zero_point_json(const RecheckRecord& r) {
-  if (!r.zero_treated && r.given_zero == 0.0f) return nullptr;
+  if (!r.zero_treated && r.given_zero == 0.0f && !r.zero_refined) return nullptr;
   json j;
   j["convention"] = "two_theta_obs = two_theta_true + zero";
   j["given_zero_deg"] = r.given_zero != 0.0f ? json(json_real(r.given_zero)) : json(nullptr);
   j["estimate"] = r.has_estimate ? json{{"zero_deg", r.estimate_zero}, {"pairs", r.estimate_pairs}}
                                  : json(nullptr);
   j["trial_zero_deg"] = r.has_trial_zero ? json(r.trial_zero) : json(nullptr);
-  j["refined"] = nullptr;
+  if (r.zero_refined) {
+    const auto& c = r.refined_cell;
+    j["refined"] = {{"zero_deg", r.refined_zero},
+                    {"sigma_deg", r.refined_sigma},
+                    {"start_deg", r.refined_start},
+                    {"lines_used", r.refined_lines},
+                    {"system", crystal_system_name(r.refined_ISYM)},
+                    {"cell", {c[0], c[1], c[2], c[3], c[4], c[5]}},
+                    {"volume", c[6]},
+                    {"m20", r.refined_M20},
+                    {"unindexed_in_first_20", r.refined_U20},
+                    {"answer", std::fabs(r.refined_zero) >= 0.01}};
+  } else {
+    j["refined"] = nullptr;
+  }
   j["model"] = "constant";
   return j;
 }

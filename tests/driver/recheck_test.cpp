@@ -39,7 +39,8 @@ TEST(Recheck, OffOrNotDoubtfulLeavesTheListingsAsTheyWere) {
   const Case cases[] = {
       {"RECHECK=0 on a doubtful result", "mcm_cdwo4", "MONO=130", "RECHECK=0"},
       {"RECHECK=0, nothing accepted", "mcm_benactyzine_hcl", "MONO=130", "RECHECK=0, JOBS=3"},
-      {"RECHECK=1 on a result that is not doubtful", "dev_001", "MONO=130", "RECHECK=1"},
+      {"RECHECK=1 on a result that is not doubtful, no zero treatment", "dev_001", "MONO=130",
+       "RECHECK=1, ZEROFIT=0"},
   };
   for (const Case& c : cases) {
     const std::string text = with_cards(sample_text(c.sample), c.cards);

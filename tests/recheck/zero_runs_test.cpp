@@ -143,6 +143,30 @@ TEST(ZeroRuns, KeywordsOnTheCard) {
   EXPECT_EQ(zeroed.full, plain.full);
 }
 
+TEST(ZeroRuns, ANotDoubtfulResultGetsAShortZeroSection) {
+  const std::string text = with_cards(sample_text("dev_001"), "MONO=130");
+  const recheck_test::ProgramRun plain = run_text(text, "plain");
+  const recheck_test::ProgramRun r = run_text(with_cards(text, "RECHECK=1"), "zero");
+  ASSERT_EQ(r.rc, 0);
+  const std::string heading = "\n ***** ZERO POINT OF THE 2-THETA LIST *****\n";
+  for (const auto& [with, without] : {std::pair{r.full, plain.full}, std::pair{r.condensed, plain.condensed}}) {
+    const std::size_t at = with.find(heading);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(with.substr(0, at) + kTimeLine, without);
+    const std::string section = with.substr(at);
+    EXPECT_EQ(section.find("RECHECK"), std::string::npos);
+    EXPECT_NE(section.find("\n ZERO ESTIMATE FROM LINE PAIRS (2TH-OBS = 2TH-TRUE + Z): "), std::string::npos);
+    EXPECT_NE(section.find("\n NO TRIAL ZERO: THE LIST LOOKS UNSHIFTED\n"), std::string::npos);
+    EXPECT_NE(section.find("\n ZERO REFINED WITH THE CELL (START"), std::string::npos);
+    EXPECT_NE(section.find("\n CELL REFINED WITH THE ZERO: CUBIC\n   A=   9.09519 "), std::string::npos);
+    // A synthetic list without a zero: the refined zero is below .01 and the
+    // accepted cell stays the answer.
+    EXPECT_EQ(section.find("IS THE ANSWER"), std::string::npos);
+    EXPECT_NE(section.find("\n ***** END OF ZERO POINT *****\n\n" + std::string(kTimeLine)), std::string::npos);
+  }
+  EXPECT_EQ(r.screen, plain.screen);
+}
+
 class ZeroRecheck : public ProgramRun {
  protected:
   nlohmann::json run_json(const std::string& cards) {
@@ -190,6 +214,25 @@ TEST_F(ZeroRecheck, CorundumGetsItsCellFromTheTrialZero) {
   EXPECT_NEAR(r["runs"][0]["trial_zero_deg"].get<double>(), 0.151, 1e-12);
   EXPECT_NEAR(r["candidates"][0]["zero_deg"].get<double>(), 0.151, 1e-12);
   EXPECT_EQ(p["recheck_chosen_cell"]["system"], "hexagonal");
+  // The zero refined with the chosen cell, in the listing and the JSON.
+  EXPECT_NE(condensed.find(" ZERO REFINED WITH THE CELL (START   .201): Z=   .1400 DEG., E.S.D.  .0032, FROM  38 LINES"
+                           " AND 2 CELL PARAMETERS\n CELL REFINED WITH THE ZERO: HEXAGONAL\n"
+                           "   A=   4.76033 B=   4.76033 C=  12.99535 AL=  90.000 BE=  90.000 GA= 120.000"
+                           " VOLUME=    255.03\n"
+                           "   ON THE CORRECTED LIST: M(20)= 120 UNINDEXED AMONG THE FIRST 20=  0\n"
+                           " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE)\n"),
+            std::string::npos);
+  const nlohmann::json& f = z["refined"];
+  EXPECT_NEAR(f["zero_deg"].get<double>(), 0.14, 0.0005);
+  EXPECT_NEAR(f["sigma_deg"].get<double>(), 0.0032, 0.0001);
+  EXPECT_EQ(f["lines_used"], 38);
+  EXPECT_EQ(f["system"], "hexagonal");
+  EXPECT_NEAR(f["cell"][0].get<double>(), 4.7603, 0.0001);
+  EXPECT_NEAR(f["cell"][2].get<double>(), 12.9953, 0.0001);
+  EXPECT_NEAR(f["cell"][5].get<double>(), 120.0, 1e-9);
+  EXPECT_NEAR(f["volume"].get<double>(), 255.03, 0.01);
+  EXPECT_EQ(f["m20"], 120);
+  EXPECT_TRUE(f["answer"].get<bool>());
 }
 
 TEST_F(ZeroRecheck, NoZeroTreatmentWithZerofitOffOrAGivenZero) {
