@@ -127,7 +127,6 @@ TEST(Recheck, ListingsDoNotDependOnTheNumberOfThreads) {
       {"stage one settles it", "mcm_cdwo4", "MONO=130, RECHECK=1"},
       {"both stages", "mcm_y2o3", "MONO=130, RECHECK=1"},
       {"nothing accepted in run 0", "mcm_benactyzine_hcl", "MONO=130, RECHECK=1"},
-      {"through the triclinic stage", "dev_006", "RECHECK=1"},
   };
   for (const Case& c : cases) {
     const std::string text = with_cards(sample_text(c.sample), c.cards);
@@ -157,6 +156,18 @@ TEST(Recheck, StageTwoLeavesOutEachOfTheFirstEightLines) {
               std::string::npos)
         << k;
   }
+}
+
+// Nineteen runs, through the triclinic stage, on one thread and on eight.
+TEST(Recheck, TriclinicStageDoesNotDependOnTheNumberOfThreads) {
+  const std::string text = with_cards(sample_text("dev_006"), "RECHECK=1");
+  const ProgramRun one = run_text(with_cards(text, "JOBS=1"), "one");
+  const ProgramRun eight = run_text(with_cards(text, "JOBS=8"), "eight");
+  ASSERT_EQ(one.rc, 0);
+  ASSERT_NE(one.full.find(" ***** RECHECK RUN 18: TRIC=1, LINE  8 LEFT OUT *****"), std::string::npos);
+  EXPECT_EQ(one.full, eight.full);
+  EXPECT_EQ(one.condensed, eight.condensed);
+  EXPECT_EQ(one.screen, eight.screen);
 }
 
 TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
