@@ -246,6 +246,9 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
       add_candidate(list, r.pool, run.number, run.accepted, *c, run_zero(run));
     }
   };
+  // Guard: "where the zero treatment runs" is read as "where step Z ran":
+  // a list that looks unshifted gets no trial zeros and today's choice, so
+  // its outcome cannot change.
   const bool merit_first = zero_runs > 0;
   const auto doubtful = [&] { return r.choice.chosen < 0 || r.chosen_doubt.doubtful(); };
 

@@ -1,6 +1,7 @@
 #include "report/json_report.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "report/problem_results.hpp"
