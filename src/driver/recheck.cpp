@@ -482,7 +482,8 @@ namespace {
 // The form of a listed cell written out on h^2, k^2, l^2, hk, hl, kl: below
 // triclinic the coefficients hold only the parameters of the symmetry.
 SinForm full_form(const RefinedCell& c) {
-  const double a11 = c.A11, a22 = c.A22, a33 = c.A33;
+  const auto d = [](float v) { return static_cast<double>(v); };
+  const double a11 = d(c.A11), a22 = d(c.A22), a33 = d(c.A33);
   switch (c.ISYM) {
     case 1:
       return {a11, a11, a11, 0.0, 0.0, 0.0};
@@ -493,9 +494,9 @@ SinForm full_form(const RefinedCell& c) {
     case 4:
       return {a11, a11, a22, a11, 0.0, 0.0};
     case 5:
-      return {a11, a22, a33, 0.0, c.A13, 0.0};
+      return {a11, a22, a33, 0.0, d(c.A13), 0.0};
     default:
-      return {a11, a22, a33, c.A12, c.A13, c.A23};
+      return {a11, a22, a33, d(c.A12), d(c.A13), d(c.A23)};
   }
 }
 
