@@ -1,12 +1,7 @@
 #include "driver/recheck.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
-#include <sstream>
-#include <utility>
-#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -16,11 +11,10 @@
 #include "driver/recheck_pool.hpp"
 #include "driver/recheck_report.hpp"
 #include "driver/recheck_runs.hpp"
-#include "input/card_changes.hpp"
-#include "input/input_reader.hpp"
 #include "recheck/recheck_stages.hpp"
-#include "recheck/zero_refinement.hpp"
 #include "recheck/run_order_screen.hpp"
+#include "recheck/zero_fit.hpp"
+#include "recheck/zero_lists.hpp"
 #include "refine/refinement_driver.hpp"
 #include "report/channels.hpp"
 #include "report/print.hpp"
@@ -75,52 +69,6 @@ bool same_cell(const RefinedCell& a, const RefinedCell& b) {
   return false;
 }
 
-// The problem's state with its complete line list as a run with the given
-// trial zero reads it; the problem itself for the list as given. Built once
-// per zero, on the recheck's own thread.
-class ZeroLists {
- public:
-  ZeroLists(const RunState& problem, const std::string& text, int lines_before)
-      : problem_(problem), text_(text), lines_before_(lines_before) {}
-
-  const RunState& on(double zero) {
-    if (zero == 0.0) return problem_;
-    for (const auto& [z, state] : states_) {
-      if (z == zero) return *state;
-    }
-    auto copy = std::make_unique<RunState>(problem_);
-    auto read = std::make_unique<RunState>();
-    std::istringstream input(text_);
-    CardChanges change;
-    change.zero_given = true;
-    change.zero = zero;
-    read->IIN = UNIT_INPUT;
-    read->IOUT = UNIT_FULL;
-    read->LIN(12) = UNIT_CONDENSED;
-    read->LIN(11) = UNIT_SCREEN;
-    read->io.attach_input(read->IIN, &input, problem_.io.input_name(problem_.IIN), lines_before_);
-    read->card_changes = &change;
-    try {
-      PWINL(*read);
-      copy->NDELN1 = read->NDELN1;
-      for (int i = 1; i <= read->NDELN1; ++i) {
-        copy->SQD(i) = read->SQD(i);
-        copy->SQDI(i) = read->SQDI(i);
-      }
-    } catch (const std::exception&) {
-      // Guard: a list the zero makes unreadable keeps the list as given; no
-      // run with that zero gets as far as a cell either.
-    }
-    states_.emplace_back(zero, std::move(copy));
-    return *states_.back().second;
-  }
-
- private:
-  const RunState& problem_;
-  const std::string& text_;
-  int lines_before_;
-  std::vector<std::pair<double, std::unique_ptr<RunState>>> states_;
-};
 
 void add_candidate(const RunState& list, std::vector<Candidate>& pool, int run, int log_index,
                    const RefinedCell& cell, double zero) {
@@ -180,16 +128,6 @@ void keep_chosen_list(RecheckResult& r, ZeroLists& lists) {
   if (zero == 0.0) return;
   const RunState& list = lists.on(zero);
   for (int i = 1; i <= list.NDELN1; ++i) r.chosen_list.push_back(list.SQD(i));
-}
-
-// The observed lines of the complete list in degrees 2-theta, in list order.
-std::vector<double> two_theta_list(const RunState& problem) {
-  std::vector<double> t;
-  for (int i = 1; i <= problem.NDELN1; ++i) {
-    const double sq = static_cast<double>(problem.SQD(i));
-    t.push_back(2.0 * std::asin(std::sqrt(sq)) * 180.0 / std::numbers::pi);
-  }
-  return t;
 }
 
 }  // namespace
@@ -477,70 +415,6 @@ void log_chosen_listing(const RunState& s, const RecheckResult& r, RecheckRecord
 
 }  // namespace
 
-namespace {
-
-// The form of a listed cell written out on h^2, k^2, l^2, hk, hl, kl: below
-// triclinic the coefficients hold only the parameters of the symmetry.
-SinForm full_form(const RefinedCell& c) {
-  const auto d = [](float v) { return static_cast<double>(v); };
-  const double a11 = d(c.A11), a22 = d(c.A22), a33 = d(c.A33);
-  switch (c.ISYM) {
-    case 1:
-      return {a11, a11, a11, 0.0, 0.0, 0.0};
-    case 2:
-      return {a11, a11, a22, 0.0, 0.0, 0.0};
-    case 3:
-      return {a11, a22, a33, 0.0, 0.0, 0.0};
-    case 4:
-      return {a11, a11, a22, a11, 0.0, 0.0};
-    case 5:
-      return {a11, a22, a33, 0.0, d(c.A13), 0.0};
-    default:
-      return {a11, a22, a33, d(c.A12), d(c.A13), d(c.A23)};
-  }
-}
-
-// The zero refined with the answer's cell, for a 2-theta (theta) list with
-// ZEROFIT=1: the recheck's chosen cell, else run 0's accepted cell when run
-// 0 was not doubtful; nothing without a cell. The estimate is made here
-// when the recheck did not need it.
-void fit_zero(const RunState& s, const std::vector<RefinedCell>& cells, RecheckResult& r) {
-  if (s.zerofit != 1 || (s.choice != 2 && s.choice != 3)) return;
-  std::vector<double> observed = two_theta_list(s);
-  for (double& t : observed) t = t + static_cast<double>(s.zero);
-  if (s.zero == 0.0f && !r.zero_treatment) {
-    r.zero_treatment = true;
-    r.estimate = estimate_zero(observed);
-  }
-  const RefinedCell* cell = nullptr;
-  double zero = static_cast<double>(s.zero);
-  if (r.run0.doubtful()) {
-    if (r.choice.chosen < 0) return;
-    const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
-    cell = &c.cell;
-    if (c.zero != 0.0) zero = c.zero;
-  } else {
-    for (const RefinedCell& c : cells) {
-      if (c.accepted) cell = &c;
-    }
-    if (cell == nullptr) return;
-  }
-  std::vector<double> starts = {zero, zero + kZeroStartStep, zero - kZeroStartStep};
-  for (const ZeroPeak& p : r.estimate.peaks) {
-    if (std::find(starts.begin(), starts.end(), p.Z) == starts.end()) starts.push_back(p.Z);
-  }
-  const SinForm form = full_form(*cell);
-  ZeroFitSettings settings;
-  settings.wave = static_cast<double>(s.WAVE);
-  settings.D1 = static_cast<double>(s.D1);
-  settings.D2 = static_cast<double>(s.D2);
-  settings.SSQTL = static_cast<double>(s.SSQTL);
-  r.zero_fitted = true;
-  r.zero_fit_cell = cell->ISYM;
-  r.zero_fit = refine_zero(observed, form, starts, settings);
-}
-
-}  // namespace
 
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
