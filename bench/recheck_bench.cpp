@@ -1,5 +1,6 @@
 // Timing of the recheck: a doubtful monoclinic pattern run once, and with
-// RECHECK=1 on four threads (wall time; run under `taskset -c 0-3` to hold
+// RECHECK=1 on four threads; a pattern through the triclinic stage on one
+// and four threads (wall time; run under `taskset -c 0-3` to hold
 // the machine to four cores).
 
 #include <benchmark/benchmark.h>
@@ -35,12 +36,22 @@ void BM_RecheckDev011TwoVolumeRun(benchmark::State& state) {
 void BM_RecheckDev011Recheck(benchmark::State& state) {
   recheck_run(state, "dev_011.dat", "MONO=130,RECHECK=1,JOBS=4,");
 }
+// A synthetic pattern nothing accepts in stages 1 and 2: the recheck goes on
+// to the triclinic stage, whose doubtful triclinic cell ends it (19 runs).
+void BM_RecheckDev006ThroughStageThreeOneThread(benchmark::State& state) {
+  recheck_run(state, "dev_006.dat", "RECHECK=1,JOBS=1,");
+}
+void BM_RecheckDev006ThroughStageThreeFourThreads(benchmark::State& state) {
+  recheck_run(state, "dev_006.dat", "RECHECK=1,JOBS=4,");
+}
 BENCHMARK(BM_RecheckCdwo4Single)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckCdwo4TwoVolumeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckCdwo4Recheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckDev011Single)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckDev011TwoVolumeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecheckDev011Recheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecheckDev006ThroughStageThreeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecheckDev006ThroughStageThreeFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace korva

@@ -129,10 +129,11 @@ class HelpFormat : public CLI::Formatter {
 // as given, each checked when it is read.
 struct Given {
   std::vector<std::string> peaks;
-  std::string column, intensity, separator, unit, wave, anode, vol, cem, merit, jobs;
+  std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
   std::string stem, write_input, json, plot, summary;
   bool decimal_comma = false;
+  bool no_zero = false;
   bool no_mono = false, thorough = false, tric = false, no_recheck = false;
 };
 
@@ -308,6 +309,13 @@ void define_options(CLI::App& app, Given& g) {
         "expected a number of threads from " + std::to_string(jobs.lowest) + " to " +
             std::to_string(jobs.highest) + " (0: the machine's)");
 
+  value("--zero", g.zero, "Z",
+        "a known zero of the 2theta scale in degrees, -1 to 1: every run\n"
+        "uses 2theta - Z (ZERO); no zero is estimated",
+        CLI::Range(-1.0f, 1.0f) & kFixed, "expected a zero in degrees 2theta from -1 to 1");
+  app.add_flag("--no-zero", g.no_zero, "no zero treatment in the recheck (ZEROFIT=0)")
+      ->disable_flag_override();
+
   // The search depth: at most one of the three.
   const char* depth = "Search depth (one of; default: cubic down to monoclinic, MONO=130)";
   CLI::Option* depths[] = {
@@ -458,6 +466,12 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   }
   if (!g.merit.empty()) o.merit = std::to_string(whole(g.merit));
   if (!g.jobs.empty()) o.jobs = std::to_string(whole(g.jobs));
+  if (!g.zero.empty()) {
+    float z = 0.0f;
+    parse_real(g.zero, z);  // checked by the option's validator
+    o.zero = card_real(z);
+  }
+  o.zero_fit = !g.no_zero;
   o.depth = g.no_mono    ? SearchDepth::NoMono
             : g.thorough ? SearchDepth::Thorough
             : g.tric     ? SearchDepth::Tric
@@ -583,6 +597,14 @@ std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<f
   all.insert(all.end(), user.begin(), user.end());
   if (const std::string problem = card_item_problem(all, lines); !problem.empty())
     throw UsageError(problem);
+  if (!o.zero.empty()) {
+    if (in_card("ZERO")) throw UsageError("ZERO is given twice (by --zero and --card)");
+    items.push_back({"ZERO", o.zero, "--zero"});
+  }
+  if (!o.zero_fit) {
+    if (in_card("ZEROFIT")) throw UsageError("--no-zero: ZEROFIT is also given by --card");
+    items.push_back({"ZEROFIT", "0", "--no-zero"});
+  }
   std::vector<std::string> out;
   for (const Item& it : items) out.push_back(it.key + "=" + it.value);
   for (const Item& it : user) out.push_back(it.key + "=" + it.value);

@@ -33,6 +33,8 @@ struct IndexOptions {
   SearchDepth depth = SearchDepth::Default;
   bool recheck = true;      // --no-recheck: false
   std::string jobs;         // --jobs value as written to the card
+  std::string zero;         // --zero value as written to the card (ZERO)
+  bool zero_fit = true;     // --no-zero: false (ZEROFIT=0)
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;
@@ -42,11 +44,11 @@ struct IndexOptions {
 IndexOptions parse_index_options(int argc, const char* const* argv);
 
 // The card items of the run, in the order written: CHOICE for the unit,
-// WAVE, the shortcuts, the search depth, RECHECK and JOBS, then the --card
-// items. Throws UsageError for a malformed or clashing item, or one the card
-// reader would refuse (with `lines`, the number of observed lines once known,
-// also for one that names no line). Sets *card_wave to a WAVE given on a
-// --card.
+// WAVE, the shortcuts, the search depth, RECHECK and JOBS, ZERO and ZEROFIT,
+// then the --card items. Throws UsageError for a malformed or clashing item,
+// or one the card reader would refuse (with `lines`, the number of observed
+// lines once known, also for one that names no line). Sets *card_wave to a
+// WAVE given on a --card.
 std::vector<std::string> index_card_items(const IndexOptions& options,
                                           std::optional<float>* card_wave, int lines = -1);
 

@@ -13,6 +13,11 @@ struct CardChanges {
   bool two_volume = false;         // VOL = -|VOL|
   bool double_tolerances = false;  // D1 and D2 doubled
   int merit = 0;                   // > 0: MERIT set to this value
+  bool triclinic = false;          // TRIC=1
+  int volume_factor = 0;           // > 0: VOL = -volume_factor*|VOL|, within its range
+  float cem_at_least = 0.0f;       // > 0: CEM raised to this value, within its range
+  bool zero_given = false;         // a 2-theta or theta list is corrected by a trial zero
+  double zero = 0.0;               // the trial zero in degrees 2-theta: 2theta - zero is used
 };
 
 // Applies the keyword changes to the values the cards gave. A changed run

@@ -87,6 +87,22 @@ void read_lines(RunState& s, LineNumbers& file_line) {
   }
 }
 
+// A known zero (ZERO) or a recheck run's trial zero: each line of a 2-theta
+// (theta) list is read as 2theta - zero (theta - zero/2). Guard: the other
+// kinds of list have no zero; a ZERO given with them changes nothing.
+// Beyond the classic program: the correction is made in double precision.
+void correct_zero(RunState& s, int choice) {
+  const bool trial = s.card_changes != nullptr && s.card_changes->zero_given;
+  const double zero = trial ? s.card_changes->zero : static_cast<double>(s.zero);
+  if (zero == 0.0 || (choice != 2 && choice != 3)) return;
+  const double shift = choice == 3 ? zero : 0.5 * zero;
+  for (int I = 1; I <= s.N1; ++I) {
+    s.T1(I) = static_cast<float>(static_cast<double>(s.T1(I)) - shift);
+  }
+  to_listings(s, Line() << " THE 2-THETA VALUES ARE CORRECTED BY THE " << (trial ? "TRIAL " : "")
+                        << "ZERO Z=" << F(7, 3, static_cast<float>(zero)) << " DEG. (2-THETA - Z)");
+}
+
 void convert_lines(RunState& s, int choice) {
   for (int I = 1; I <= s.N1; ++I) {
     const float v = s.T1(I);
@@ -271,6 +287,9 @@ void PWINL(RunState& s) {
   s.LIN(8) = K(KW_TRIC) + 1;
   s.recheck = K(KW_RECHECK);
   s.jobs = K(KW_JOBS);
+  s.choice = choice;
+  s.zerofit = K(KW_ZEROFIT);
+  s.zero = R(KW_ZERO);
   s.D1 = R(KW_D1);
   s.SSQTL = R(KW_SSQTL);
   s.D2 = R(KW_D2);
@@ -307,6 +326,7 @@ void PWINL(RunState& s) {
   const float c = fcos(static_cast<float>(s.MONO) * 0.0174533f);
   s.UL = 4.0f * (c * c);
 
+  correct_zero(s, choice);
   convert_lines(s, choice);
   check_line_positions(s, file_line);
 

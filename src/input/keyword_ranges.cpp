@@ -49,6 +49,8 @@ constexpr IntegerRange kIntegerRanges[] = {
     // JOBS = 0 takes the machine's threads; more threads than a recheck has
     // runs are never started.
     {KW_JOBS, 0, 64},
+    // ZEROFIT switches the recheck's zero treatment of a 2-theta list.
+    {KW_ZEROFIT, 0, 1},
 };
 
 // Guard: real keywords. The tolerances are positive and small in sin^2
@@ -69,6 +71,8 @@ constexpr RealRange kRealRanges[] = {
     {KW_DENS, 0.01f, 30.0f, true, false},
     {KW_EDENS, 0.0f, 30.0f, false, false},
     {KW_MOLW, 0.0f, 1000000.0f, false, false},
+    // A known zero of the 2-theta scale, in degrees.
+    {KW_ZERO, -1.0f, 1.0f, false, false},
 };
 
 

@@ -11,8 +11,9 @@ const char* const kNames[INTEGER_KEYWORDS + REAL_KEYWORDS] = {
       "MONO", "MH1",      "MK1",     "ML1",     "MH2",     "MK2",     "ML2",   "MH3",   "MK3",
       "ML3",  "MS1",      "MS2",     "MS3",     "MH4",     "MK4",     "ML4",   "MS4",   "CHOICE",
       "CONTINUE", "MONOGAM", "MONOSET", "MRESONE", "MRESTWO", "VCRIT", "IDIV", "SHORT", "TRIC",
-      "RECHECK", "JOBS",
-      "D1",   "SSQTL",    "D2",      "CEM",     "VOL",     "WAVE",    "DENS",  "EDENS", "MOLW"};
+      "RECHECK", "JOBS", "ZEROFIT",
+      "D1",   "SSQTL",    "D2",      "CEM",     "VOL",     "WAVE",    "DENS",  "EDENS", "MOLW",
+      "ZERO"};
 
 }  // namespace
 
@@ -39,11 +40,13 @@ std::array<int, INTEGER_KEYWORDS> integer_defaults() {
           2, 3, 3,                               // MS1..MS3
           2, 2, 2, 4,                            // MH4..MS4
           0, 0, 1, 0, 0, 0, 0, 1, 1, 0,          // CHOICE..TRIC
-          0, 0};                                 // RECHECK, JOBS (0: from the machine)
+          0, 0,                                  // RECHECK, JOBS (0: from the machine)
+          1};                                    // ZEROFIT
 }
 
 std::array<float, REAL_KEYWORDS> real_defaults() {
-  return {0.0002f, 0.05f, 0.0004f, 25.0f, 2000.0f, 1.5405981f, 0.0f, 0.2f, 0.0f};
+  return {0.0002f, 0.05f, 0.0004f, 25.0f, 2000.0f, 1.5405981f, 0.0f, 0.2f, 0.0f,
+          0.0f};  // ZERO
 }
 
 }  // namespace korva

@@ -1,15 +1,15 @@
 #pragma once
-// The 65 keywords of a problem's cards, in their fixed numbering: 1-56 are
-// integer keywords, 57-65 real keywords.
+// The 67 keywords of a problem's cards, in their fixed numbering: 1-57 are
+// integer keywords, 58-67 real keywords.
 
 #include <array>
 #include <string>
 
 namespace korva {
 
-inline constexpr int FIRST_REAL_KEYWORD = 57;
-inline constexpr int INTEGER_KEYWORDS = 56;
-inline constexpr int REAL_KEYWORDS = 9;
+inline constexpr int FIRST_REAL_KEYWORD = 58;
+inline constexpr int INTEGER_KEYWORDS = 57;
+inline constexpr int REAL_KEYWORDS = 10;
 
 // Keyword numbers used by the input reader.
 enum Keyword : int {
@@ -18,9 +18,11 @@ enum Keyword : int {
   KW_SELECT, KW_USE, KW_IQ, KW_MONO, KW_MH1, KW_MK1, KW_ML1, KW_MH2, KW_MK2, KW_ML2, KW_MH3, KW_MK3,
   KW_ML3, KW_MS1, KW_MS2, KW_MS3, KW_MH4, KW_MK4, KW_ML4, KW_MS4, KW_CHOICE, KW_CONTINUE, KW_MONOGAM,
   KW_MONOSET, KW_MRESONE, KW_MRESTWO, KW_VCRIT, KW_IDIV, KW_SHORT, KW_TRIC,
-  KW_RECHECK, KW_JOBS,
-  KW_D1 = 57, KW_SSQTL, KW_D2, KW_CEM, KW_VOL, KW_WAVE, KW_DENS, KW_EDENS, KW_MOLW
+  KW_RECHECK, KW_JOBS, KW_ZEROFIT,
+  KW_D1 = FIRST_REAL_KEYWORD, KW_SSQTL, KW_D2, KW_CEM, KW_VOL, KW_WAVE, KW_DENS, KW_EDENS, KW_MOLW,
+  KW_ZERO
 };
+static_assert(KW_ZEROFIT == INTEGER_KEYWORDS && KW_ZERO == FIRST_REAL_KEYWORD + REAL_KEYWORDS - 1);
 
 // The name of keyword number n (1-based).
 std::string keyword_name(int n);

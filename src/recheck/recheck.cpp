@@ -1,7 +1,7 @@
 #include "recheck/recheck.hpp"
 
 #include <cmath>
-#include <mutex>
+#include <memory>
 #include <stop_token>
 #include <thread>
 
@@ -11,6 +11,10 @@
 #include "recheck/recheck_pool.hpp"
 #include "recheck/recheck_report.hpp"
 #include "recheck/recheck_runs.hpp"
+#include "recheck/recheck_stages.hpp"
+#include "recheck/run_order_screen.hpp"
+#include "recheck/zero_fit.hpp"
+#include "recheck/zero_lists.hpp"
 #include "refine/refinement_driver.hpp"
 #include "state/channels.hpp"
 #include "report/print.hpp"
@@ -37,6 +41,12 @@ std::vector<RefinedCell> ProblemWatch::cells() const {
   return {log->cells.begin() + static_cast<std::ptrdiff_t>(first_), log->cells.end()};
 }
 
+bool ProblemWatch::triclinic_card() const {
+  const RefinementLog* log = attached_ ? &own_ : s_.refinement_log;
+  if (log == nullptr || log->problems.empty() || !log->problems.back().parameters_read) return false;
+  return log->problems.back().parameters.TRIC == 1;
+}
+
 namespace {
 
 // Guard: two listed cells are one candidate when their systems agree and their
@@ -59,8 +69,9 @@ bool same_cell(const RefinedCell& a, const RefinedCell& b) {
   return false;
 }
 
-void add_candidate(const RunState& problem, std::vector<Candidate>& pool, int run, int log_index,
-                   const RefinedCell& cell) {
+
+void add_candidate(const RunState& list, std::vector<Candidate>& pool, int run, int log_index,
+                   const RefinedCell& cell, double zero) {
   for (const Candidate& c : pool) {
     if (same_cell(c.cell, cell)) return;
   }
@@ -68,17 +79,29 @@ void add_candidate(const RunState& problem, std::vector<Candidate>& pool, int ru
   c.run = run;
   c.log_index = log_index;
   c.cell = cell;
-  c.fig = figures_on_complete_list(problem, cell);
+  c.zero = zero;
+  c.fig = figures_on_complete_list(list, cell);
   pool.push_back(c);
 }
 
-bool candidate_cell(const RefinedCell& c) { return c.refined && c.M20 >= kRecheckMerit; }
-
-void choose_in(RecheckResult& r) {
+// The choice over the pool. With `merit_first` (where the zero treatment
+// ran), candidates whose own listed M(20) is below 20 are dropped first when
+// any candidate reaches 20.
+void choose_in(RecheckResult& r, bool merit_first) {
+  std::vector<int> index;
+  bool any = false;
+  for (const Candidate& c : r.pool) any = any || c.cell.M20 >= kRecheckMerit;
+  for (std::size_t i = 0; i < r.pool.size(); ++i) {
+    if (!(merit_first && any) || r.pool[i].cell.M20 >= kRecheckMerit) index.push_back(static_cast<int>(i));
+  }
   std::vector<CellFigures> figures;
-  figures.reserve(r.pool.size());
-  for (const Candidate& c : r.pool) figures.push_back(c.fig);
+  figures.reserve(index.size());
+  for (int i : index) figures.push_back(r.pool[static_cast<std::size_t>(i)].fig);
   r.choice = choose(figures);
+  const auto back = [&](int k) { return k < 0 ? k : index[static_cast<std::size_t>(k)]; };
+  r.choice.chosen = back(r.choice.chosen);
+  r.choice.highest = back(r.choice.highest);
+  r.choice.merit_dropped = index.size() < r.pool.size();
   // Guard: the chosen cell is judged as run 0's cell was, on its own
   // indexed-line table over the complete line list (for run 0's cell that
   // table is the one its listing shows).
@@ -90,18 +113,28 @@ void choose_in(RecheckResult& r) {
   r.chosen_doubt = doubt_of(true, f.table_M20, f.table_first_unindexed);
 }
 
-void finish_run(const RunState& problem, RecheckRun& run) {
+void finish_run(const RunState& list, RecheckRun& run) {
   if (run.accepted >= 0) {
     run.accepted_figures =
-        figures_on_complete_list(problem, run.log.cells[static_cast<std::size_t>(run.accepted)]);
+        figures_on_complete_list(list, run.log.cells[static_cast<std::size_t>(run.accepted)]);
   }
+}
+
+double run_zero(const RecheckRun& run) { return run.change.zero_given ? run.change.zero : 0.0; }
+
+void keep_chosen_list(RecheckResult& r, ZeroLists& lists) {
+  if (r.choice.chosen < 0) return;
+  const double zero = r.pool[static_cast<std::size_t>(r.choice.chosen)].zero;
+  if (zero == 0.0) return;
+  const RunState& list = lists.on(zero);
+  for (int i = 1; i <= list.NDELN1; ++i) r.chosen_list.push_back(list.SQD(i));
 }
 
 }  // namespace
 
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
                       const std::string& text, int threads, const RecheckProgress& progress,
-                      int lines_before) {
+                      int lines_before, bool tric_card) {
   RecheckResult r;
   const RefinedCell* accepted = nullptr;
   int accepted_index = -1;
@@ -119,68 +152,154 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   }
   if (!r.run0.doubtful()) return r;
 
-  std::mutex screen;
-  const auto say = [&](const std::string& line) {
-    std::lock_guard<std::mutex> lock(screen);
-    progress(line);
+  // The zero treatment: 2-theta and theta lists only, and not when the card
+  // gives the zero (ZERO) or turns the treatment off (ZEROFIT=0).
+  r.zero_treatment = problem.zerofit == 1 && problem.zero == 0.0f &&
+                     (problem.choice == 2 || problem.choice == 3);
+  if (r.zero_treatment) r.estimate = estimate_zero(two_theta_list(problem));
+  ZeroLists lists(problem, text, lines_before);
+
+  std::vector<RecheckRun> runs;
+  for (double z : r.estimate.trial_zeros) {
+    RecheckRun run;
+    run.number = static_cast<int>(runs.size()) + 1;
+    run.stage = 0;
+    run.change.zero_given = true;
+    run.change.zero = z;
+    runs.push_back(run);
+  }
+  const std::size_t zero_runs = runs.size();
+  std::vector<RecheckRun> planned = recheck_plan(problem.NDELN1);
+  const bool third_possible = stage_three_due(tric_card, true, problem.NDELN1, {});
+  const std::size_t most = zero_runs + planned.size() + (third_possible ? kStageThreeRuns : 0) + 1;
+  progress("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(most) + " MORE RUNS");
+  const auto run_line = [](const RecheckRun& run) {
+    return (Line() << "RECHECK RUN" << I(3, run.number) << ": " << change_text(run.change)).str();
   };
-  std::vector<RecheckRun> runs = recheck_plan(problem.NDELN1);
-  say("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(runs.size()) + " MORE RUNS");
+  const std::string input_name = problem.io.input_name(problem.IIN);
+  const auto add_accepted = [&](RecheckRun& run) {
+    const RunState& list = lists.on(run_zero(run));
+    finish_run(list, run);
+    if (const RefinedCell* c = accepted_candidate(run); c != nullptr) {
+      add_candidate(list, r.pool, run.number, run.accepted, *c, run_zero(run));
+    }
+  };
+  // Guard: "where the zero treatment runs" is read as "where step Z ran":
+  // a list that looks unshifted gets no trial zeros and today's choice, so
+  // its outcome cannot change.
+  const bool merit_first = zero_runs > 0;
+  const auto doubtful = [&] { return r.choice.chosen < 0 || r.chosen_doubt.doubtful(); };
+
+  // A stage on the pool once the one before has settled.
+  const auto run_stage = [&](std::vector<RecheckRun> stage) {
+    {
+      RunOrderScreen screen(stage.size(), progress);
+      screen.open_to(stage.size());
+      std::vector<std::function<void()>> jobs;
+      for (std::size_t i = 0; i < stage.size(); ++i) {
+        jobs.emplace_back([&, i] {
+          screen.give(i, run_line(stage[i]));
+          execute_run(text, input_name, stage[i], std::stop_token{}, lines_before);
+        });
+      }
+      JobPool pool(threads, std::move(jobs));
+    }
+    for (RecheckRun& run : stage) {
+      add_accepted(run);
+      runs.push_back(std::move(run));
+    }
+    choose_in(r, merit_first);
+  };
+
+  if (accepted != nullptr) add_candidate(problem, r.pool, 0, accepted_index, *accepted, 0.0);
+  // Step Z: the card as given on the list corrected by each trial zero.
+  double list_zero = 0.0;
+  if (zero_runs > 0) {
+    std::vector<RecheckRun> step(runs.begin(), runs.end());
+    runs.clear();
+    run_stage(std::move(step));
+    if (!doubtful()) {
+      r.runs = std::move(runs);
+      keep_chosen_list(r, lists);
+      return r;
+    }
+    if (r.choice.chosen >= 0) {
+      list_zero = r.pool[static_cast<std::size_t>(r.choice.chosen)].zero;
+    } else if (!r.estimate.peaks.empty() && std::fabs(r.estimate.peaks.front().Z) >= kUnshiftedZero) {
+      list_zero = std::round(r.estimate.peaks.front().Z * 1000.0) / 1000.0;
+    }
+  }
+  r.list_zero = list_zero;
+  for (RecheckRun& run : planned) {
+    run.number = run.number + static_cast<int>(zero_runs);
+    if (list_zero != 0.0) {
+      run.change.zero_given = true;
+      run.change.zero = list_zero;
+    }
+  }
 
   // Guard: stage two starts at once beside stage one, so that free threads
   // are not idle; it is stopped, and its runs are dropped, when stage one
   // settles the answer. What is used depends only on stage one's results,
-  // never on how far a stopped run got.
+  // never on how far a stopped run got. The progress lines come out in run
+  // order, and those of a dropped stage never.
+  std::size_t first_stage = 0;
+  while (first_stage < planned.size() && planned[first_stage].stage == 1) first_stage = first_stage + 1;
   std::stop_source stage_two;
-  const std::string input_name = problem.io.input_name(problem.IIN);
-  std::vector<std::function<void()>> jobs;
-  for (RecheckRun& run : runs) {
-    jobs.emplace_back([&, runp = &run] {
-      const bool second = runp->stage == 2;
-      if (second && stage_two.stop_requested()) return;
-      say((Line() << "RECHECK RUN" << I(3, runp->number) << ": " << change_text(runp->change)).str());
-      execute_run(text, input_name, *runp, second ? stage_two.get_token() : std::stop_token{},
-                  lines_before);
-    });
-  }
   {
+    RunOrderScreen screen(planned.size(), progress);
+    screen.open_to(first_stage);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      jobs.emplace_back([&, i] {
+        RecheckRun& run = planned[i];
+        const bool second = run.stage == 2;
+        if (second && stage_two.stop_requested()) return;
+        screen.give(i, run_line(run));
+        execute_run(text, input_name, run, second ? stage_two.get_token() : std::stop_token{},
+                    lines_before);
+      });
+    }
     JobPool pool(threads, std::move(jobs));
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i].stage == 1) pool.wait(i);
-    }
-    if (accepted != nullptr) add_candidate(problem, r.pool, 0, accepted_index, *accepted);
-    for (RecheckRun& run : runs) {
-      if (run.stage != 1) continue;
-      finish_run(problem, run);
-      for (std::size_t i = 0; i < run.log.cells.size(); ++i) {
-        if (candidate_cell(run.log.cells[i])) {
-          add_candidate(problem, r.pool, run.number, static_cast<int>(i), run.log.cells[i]);
-        }
-      }
-    }
-    choose_in(r);
+    for (std::size_t i = 0; i < first_stage; ++i) pool.wait(i);
+    for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i]);
+    choose_in(r, merit_first);
     if (!r.chosen_doubt.doubtful()) {
       stage_two.request_stop();
     } else {
       r.stage2 = true;
-      for (std::size_t i = 0; i < runs.size(); ++i) pool.wait(i);
+      screen.open_to(planned.size());
+      for (std::size_t i = 0; i < planned.size(); ++i) pool.wait(i);
     }
   }  // every thread has ended here
 
   if (r.stage2) {
-    for (RecheckRun& run : runs) {
-      if (run.stage != 2) continue;
-      finish_run(problem, run);
-      if (run.accepted >= 0 && candidate_cell(run.log.cells[static_cast<std::size_t>(run.accepted)])) {
-        add_candidate(problem, r.pool, run.number, run.accepted,
-                      run.log.cells[static_cast<std::size_t>(run.accepted)]);
+    for (std::size_t i = first_stage; i < planned.size(); ++i) add_accepted(planned[i]);
+    choose_in(r, merit_first);
+  } else {
+    planned.resize(first_stage);
+  }
+  for (RecheckRun& run : planned) runs.push_back(std::move(run));
+
+  const auto on_list = [&](std::vector<RecheckRun> stage) {
+    for (RecheckRun& run : stage) {
+      if (list_zero != 0.0) {
+        run.change.zero_given = true;
+        run.change.zero = list_zero;
       }
     }
-    choose_in(r);
+    return stage;
+  };
+  if (r.stage2 && stage_three_due(tric_card, doubtful(), problem.NDELN1, r.pool)) {
+    r.stage3 = true;
+    run_stage(on_list(stage_three_plan(static_cast<int>(runs.size()) + 1)));
   }
-  for (RecheckRun& run : runs) {
-    if (run.stage == 1 || r.stage2) r.runs.push_back(std::move(run));
+  if (r.stage2 && stage_four_due(r.pool)) {
+    r.stage4 = true;
+    run_stage(on_list({stage_four_run(static_cast<int>(runs.size()) + 1)}));
   }
+  r.runs = std::move(runs);
+  keep_chosen_list(r, lists);
   return r;
 }
 
@@ -213,6 +332,8 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.doubt_M20 = r.run0.why == Doubt::LowMerit ? r.run0.M20 : 0;
   rec.doubt_line = r.run0.why == Doubt::LineUnindexed ? r.run0.line : 0;
   rec.stage2 = r.stage2;
+  rec.stage3 = r.stage3;
+  rec.stage4 = r.stage4;
   for (const RecheckRun& run : r.runs) {
     RecheckRunRecord x;
     x.number = run.number;
@@ -222,6 +343,11 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
     x.two_volume = run.change.two_volume;
     x.double_tolerances = run.change.double_tolerances;
     x.merit = run.change.merit;
+    x.triclinic = run.change.triclinic;
+    x.volume_factor = run.change.volume_factor;
+    x.cem_at_least = run.change.cem_at_least;
+    x.zero_given = run.change.zero_given;
+    x.zero = run.change.zero;
     x.finished = run.finished;
     x.error = run.error;
     if (run.accepted >= 0) {
@@ -232,7 +358,7 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
     rec.runs.push_back(std::move(x));
   }
   for (const Candidate& c : r.pool) {
-    rec.candidates.push_back({c.run, c.cell, figures_record(c.fig)});
+    rec.candidates.push_back({c.run, c.cell, figures_record(c.fig), c.zero});
   }
   rec.chosen = r.choice.chosen;
   rec.highest = r.choice.highest;
@@ -243,6 +369,27 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.chosen_doubt = doubt_key(rec.still_doubtful ? r.chosen_doubt.why : Doubt::None);
   rec.chosen_doubt_M20 = r.chosen_doubt.why == Doubt::LowMerit ? r.chosen_doubt.M20 : 0;
   rec.chosen_doubt_line = r.chosen_doubt.why == Doubt::LineUnindexed ? r.chosen_doubt.line : 0;
+  rec.zero_treated = r.zero_treatment;
+  if (!r.estimate.peaks.empty()) {
+    rec.has_estimate = true;
+    rec.estimate_zero = r.estimate.peaks.front().Z;
+    rec.estimate_pairs = r.estimate.peaks.front().votes;
+  }
+  if (r.zero_fitted && r.zero_fit.ok) {
+    rec.zero_refined = true;
+    rec.refined_zero = r.zero_fit.Z;
+    rec.refined_sigma = r.zero_fit.sigma;
+    rec.refined_lines = r.zero_fit.lines_used;
+    rec.refined_cell = r.zero_fit.cell;
+    rec.refined_M20 = r.zero_fit.M20;
+    rec.refined_U20 = r.zero_fit.U20;
+    rec.refined_start = r.zero_fit.start;
+    rec.refined_ISYM = r.zero_fit_cell;
+  }
+  if (r.choice.chosen >= 0 && r.pool[static_cast<std::size_t>(r.choice.chosen)].zero != 0.0) {
+    rec.has_trial_zero = true;
+    rec.trial_zero = r.pool[static_cast<std::size_t>(r.choice.chosen)].zero;
+  }
   return rec;
 }
 
@@ -250,9 +397,10 @@ namespace {
 
 // The chosen cell as the recheck section lists it, refined again on the
 // complete line list with nothing printed.
-void log_chosen_listing(const RunState& s, RecheckRecord& rec) {
+void log_chosen_listing(const RunState& s, const RecheckResult& r, RecheckRecord& rec) {
   if (rec.chosen < 0) return;
-  auto state = reference_state(s, rec.candidates[static_cast<std::size_t>(rec.chosen)].cell);
+  auto state =
+      reference_state(s, rec.candidates[static_cast<std::size_t>(rec.chosen)].cell, r.chosen_list);
   state->io = Channels{};
   RefinementLog log;
   log.problems.emplace_back();
@@ -267,24 +415,36 @@ void log_chosen_listing(const RunState& s, RecheckRecord& rec) {
 
 }  // namespace
 
+
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
   const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
-  const RecheckResult r = recheck(s, watch.cells(), watch.text(), threads,
-                                  [&](const std::string& line) { to_screen(s, free_form(line)); },
-                                  watch.lines_before());
+  const std::vector<RefinedCell> cells = watch.cells();
+  RecheckResult r = recheck(s, cells, watch.text(), threads,
+                            [&](const std::string& line) { to_screen(s, free_form(line)); },
+                            watch.lines_before(), watch.triclinic_card());
+  fit_zero(s, cells, r);
   // Only a caller's log gets the record: without result files nothing is kept.
   if (RefinementLog* log = watch.caller_log(); log != nullptr && !log->problems.empty()) {
     log->rechecks.push_back(recheck_record(r, static_cast<int>(log->problems.size()) - 1));
-    log_chosen_listing(s, log->rechecks.back());
+    log->rechecks.back().given_zero = s.choice == 2 || s.choice == 3 ? s.zero : 0.0f;
+    log_chosen_listing(s, r, log->rechecks.back());
   }
-  if (!r.run0.doubtful()) return;
-  print_recheck_section(s, r);
-  if (r.choice.chosen < 0) {
-    to_screen(s, free_form("RECHECK: NO CANDIDATE"));
-  } else {
-    const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
-    to_screen(s, free_form((Line() << "RECHECK: CHOSEN A " << system_name(c.cell.ISYM)
-                                   << " CELL FROM RUN" << I(3, c.run)).str()));
+  if (r.run0.doubtful()) {
+    print_recheck_section(s, r);
+    if (r.choice.chosen < 0) {
+      to_screen(s, free_form("RECHECK: NO ACCEPTED CANDIDATE"));
+    } else {
+      const Candidate& c = r.pool[static_cast<std::size_t>(r.choice.chosen)];
+      to_screen(s, free_form((Line() << "RECHECK: CHOSEN A " << system_name(c.cell.ISYM)
+                                     << " CELL FROM RUN" << I(3, c.run)).str()));
+    }
+  } else if (r.zero_treatment || r.zero_fitted) {
+    print_zero_section(s, r);
+  }
+  if (r.zero_fitted && r.zero_fit.ok && std::fabs(r.zero_fit.Z) >= kZeroAnswer) {
+    to_screen(s, free_form((Line() << "ZERO POINT: Z=" << F(8, 4, static_cast<float>(r.zero_fit.Z))
+                                   << " DEG.; THE CELL REFINED WITH IT IS THE ANSWER")
+                               .str()));
   }
 }
 

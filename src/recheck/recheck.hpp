@@ -31,6 +31,8 @@ class ProblemWatch {
   std::vector<RefinedCell> cells() const;
   // The log the caller attached, null when the watch gave the problem its own.
   RefinementLog* caller_log() const { return attached_ ? nullptr : s_.refinement_log; }
+  // The problem's card has TRIC=1.
+  bool triclinic_card() const;
 
  private:
   RunState& s_;
@@ -41,8 +43,8 @@ class ProblemWatch {
   std::size_t first_ = 0;
 };
 
-// Progress lines of a recheck ("which run is going"); called from several
-// threads, one call at a time.
+// Progress lines of a recheck ("which run is going"), in run order; called
+// from several threads, one call at a time.
 using RecheckProgress = std::function<void(const std::string&)>;
 
 // Threads of a recheck's runs: JOBS when given, else the hardware threads,
@@ -51,11 +53,14 @@ inline constexpr int kDefaultThreadCap = 8;
 
 // The recheck as data. `problem` is the state of the problem as given after
 // its run; `cells` its refined cells, `text` its input, which follows
-// `lines_before` lines of its file. When the result is not doubtful, nothing
-// is run and the result says so (run0.why = None).
+// `lines_before` lines of its file; `tric_card` says its card has TRIC=1. A
+// 2-theta (or theta) list with ZEROFIT=1 and no ZERO is checked for a
+// constant zero error first (step Z).
+// When the result is not doubtful, nothing is run and the result says so
+// (run0.why = None).
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,
                       const std::string& text, int threads, const RecheckProgress& progress,
-                      int lines_before = 0);
+                      int lines_before = 0, bool tric_card = false);
 
 // The recheck as a record for a caller's log (result files); `problem` is
 // the index of the problem in that log.

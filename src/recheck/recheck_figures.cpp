@@ -25,6 +25,15 @@ std::unique_ptr<RunState> reference_state(const RunState& problem, const Refined
   return s;
 }
 
+std::unique_ptr<RunState> reference_state(const RunState& problem, const RefinedCell& cell,
+                                          const std::vector<float>& list) {
+  auto s = reference_state(problem, cell);
+  if (static_cast<int>(list.size()) == s->N1) {
+    for (int i = 1; i <= s->N1; ++i) s->T1(i) = list[static_cast<std::size_t>(i - 1)];
+  }
+  return s;
+}
+
 CellFigures figures_on_complete_list(const RunState& problem, const RefinedCell& cell) {
   const CellForm form{cell.ISYM, cell.A11, cell.A22, cell.A33, cell.A12, cell.A13, cell.A23};
   const LineListFigures g =

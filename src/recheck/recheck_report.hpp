@@ -24,4 +24,8 @@ const char* system_name(int ISYM);
 // given (run 0), whose listings receive the section.
 void print_recheck_section(RunState& problem, const RecheckResult& r);
 
+// The zero of a 2-theta list when the recheck had nothing to check: the
+// estimate and the zero refined with the accepted cell, as a short section.
+void print_zero_section(RunState& problem, const RecheckResult& r);
+
 }  // namespace korva

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "input/card_changes.hpp"
+#include "recheck/zero_estimate.hpp"
+#include "recheck/zero_refinement.hpp"
 #include "refine/refinement_log.hpp"
 
 namespace korva {
@@ -39,8 +41,8 @@ struct CellFigures {
 
 // One further run of the problem.
 struct RecheckRun {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out)
-  int stage = 0;
+  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out); then stages 3, 4
+  int stage = 0;     // 0: step Z (a trial zero), 1 to 4: the stages
   CardChanges change;
   bool finished = false;  // the problem ran to its end
   std::string error;      // the input error that ended it early, if any
@@ -55,7 +57,8 @@ struct Candidate {
   int run = 0;        // 0 = the problem as given
   int log_index = 0;  // position of the cell in that run's log
   RefinedCell cell;
-  CellFigures fig;
+  CellFigures fig;   // on the complete list corrected by `zero`
+  double zero = 0.0;  // the trial zero of its run's list (0: the list as given)
 };
 
 // The outcome of the choice rule over a pool.
@@ -65,15 +68,25 @@ struct Choice {
   bool all_over_u = false;  // every candidate had U > 2, so none was dropped
   bool volume_tie = false;  // the highest M was shared with a larger cell; the smaller won
   int divisor = 0;          // n of the derivative check, 0 = not applied
+  bool merit_dropped = false;  // candidates with M(20) below 20 were dropped first
 };
 
 struct RecheckResult {
   DoubtVerdict run0;               // why the problem as given was doubtful
   std::vector<RecheckRun> runs;    // the runs whose results were used, in number order
   bool stage2 = false;             // stage two was needed
+  bool stage3 = false;             // the triclinic runs with a line left out ran
+  bool stage4 = false;             // the run in a larger volume ran
   std::vector<Candidate> pool;     // candidates, in run order then log order
   Choice choice;                   // over the whole pool
   DoubtVerdict chosen_doubt;       // the chosen cell judged again
+  bool zero_treatment = false;     // a 2-theta list: the zero was estimated
+  ZeroEstimate estimate;           // the estimate from line pairs (zero_treatment)
+  double list_zero = 0.0;          // the zero of the list stages 1 and later ran on
+  std::vector<float> chosen_list;  // the complete list corrected by the chosen zero (empty: as given)
+  bool zero_fitted = false;        // the zero was refined with the answer's cell
+  int zero_fit_cell = 0;           // ISYM of that cell
+  ZeroFit zero_fit;
 };
 
 }  // namespace korva

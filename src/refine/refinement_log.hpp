@@ -6,6 +6,7 @@
 // problem loop gives each problem a log of its own when the caller attached
 // none, so that a recheck can read the problem's cells.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,17 @@ struct RecheckFiguresRecord {
 
 // One further run of a recheck.
 struct RecheckRunRecord {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two
+  int number = 0;  // 1, 2: stage one; 3..10: stage two; then stages 3 and 4
   int stage = 0;
   std::string change;  // the change in the card or the list, as listed
   int omit_line = 0;   // the observed line left out, 0 = none
   bool two_volume = false, double_tolerances = false;
   int merit = 0;          // MERIT set by the run, 0 = as given
+  bool triclinic = false;  // TRIC=1 set by the run
+  int volume_factor = 0;   // VOL = -volume_factor*|VOL|, 0 = not set
+  float cem_at_least = 0.0f;  // CEM raised to at least this, 0 = as given
+  bool zero_given = false;    // the run's list was corrected by a trial zero
+  double zero = 0.0;
   bool finished = false;  // the problem ran to its end
   std::string error;      // the input error that ended it early, if any
   bool has_accepted = false;
@@ -94,6 +100,7 @@ struct RecheckCandidateRecord {
   int run = 0;  // 0 = the problem as given
   RefinedCell cell;
   RecheckFiguresRecord figures;
+  double zero = 0.0;  // the trial zero of its run's list
 };
 
 // What the recheck of one problem found (RECHECK=1), for callers with a log.
@@ -103,6 +110,7 @@ struct RecheckRecord {
   int doubt_M20 = 0;    // low_merit: the accepted cell's M(20)
   int doubt_line = 0;   // line_unindexed: the first unindexed line among 1..10
   bool stage2 = false;  // stage two was needed
+  bool stage3 = false, stage4 = false;  // the triclinic and the large-cell stage ran
   std::vector<RecheckRunRecord> runs;
   std::vector<RecheckCandidateRecord> candidates;
   int chosen = -1;              // index into candidates, -1 = no candidate
@@ -117,6 +125,21 @@ struct RecheckRecord {
   // recheck section shows it (listed = false: it could not be refined there).
   bool chosen_listed = false;
   RefinedCell chosen_listing;
+  // The zero of a 2-theta list: treated (estimated, trial zeros run) or
+  // given on the card (ZERO); the estimate's first peak, and the trial zero
+  // of the chosen cell's list.
+  bool zero_treated = false;
+  float given_zero = 0.0f;
+  bool has_estimate = false;
+  double estimate_zero = 0.0;
+  int estimate_pairs = 0;
+  bool has_trial_zero = false;
+  double trial_zero = 0.0;
+  // The zero refined with the answer's cell.
+  bool zero_refined = false;
+  double refined_zero = 0.0, refined_sigma = 0.0, refined_start = 0.0;
+  int refined_lines = 0, refined_M20 = 0, refined_U20 = 0, refined_ISYM = 0;
+  std::array<double, 7> refined_cell{};  // a, b, c, alpha, beta, gamma, volume
 };
 
 struct RefinementLog {

@@ -1,6 +1,7 @@
 #include "results/json_report.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "results/final_answer.hpp"
@@ -176,7 +177,12 @@ json run_json(const RecheckRunRecord& run) {
   j["card_changes"] = {{"VOL_negative", run.two_volume},
                        {"D1_D2_doubled", run.double_tolerances},
                        {"MERIT", run.merit > 0 ? json(run.merit) : json(nullptr)},
-                       {"line_left_out", run.omit_line > 0 ? json(run.omit_line) : json(nullptr)}};
+                       {"line_left_out", run.omit_line > 0 ? json(run.omit_line) : json(nullptr)},
+                       {"TRIC", run.triclinic ? json(1) : json(nullptr)},
+                       {"VOL_times", run.volume_factor > 0 ? json(run.volume_factor) : json(nullptr)},
+                       {"CEM_at_least", run.cem_at_least > 0.0f ? json(json_real(run.cem_at_least))
+                                                                : json(nullptr)}};
+  j["trial_zero_deg"] = run.zero_given ? json(run.zero) : json(nullptr);
   j["finished"] = run.finished;
   j["error"] = run.error.empty() ? json(nullptr) : json(run.error);
   if (run.has_accepted) {
@@ -231,6 +237,8 @@ json recheck_json(const RecheckRecord& r) {
   j["reason"] = doubt_sentence(r.doubt, r.doubt_M20, r.doubt_line, "the accepted cell");
   if (r.doubt == "none") return j;
   j["stage2"] = r.stage2;
+  j["stage3"] = r.stage3;
+  j["stage4"] = r.stage4;
   json runs = json::array();
   for (const RecheckRunRecord& run : r.runs) runs.push_back(run_json(run));
   j["runs"] = runs;
@@ -243,13 +251,14 @@ json recheck_json(const RecheckRecord& r) {
               {"cell", constants_json(c.cell.cell)},
               {"M20_in_its_run", c.cell.M20},
               {"figures", figures_json(c.figures)},
+              {"zero_deg", c.zero},
               {"chosen", static_cast<int>(i) == r.chosen}};
     candidates.push_back(x);
   }
   j["candidates"] = candidates;
   if (r.chosen < 0) {
     j["choice"] = {{"candidate", nullptr},
-                   {"reason", "no run listed a refined cell with M(20) of 20 or more"}};
+                   {"reason", "no run accepted a refined cell with M(20) of 20 or more"}};
     return j;
   }
   std::string rule;
@@ -319,6 +328,35 @@ void make_text_valid(json& j) {
   }
 }
 
+// The zero of the 2-theta scale as the recheck treated it (null without a
+// recheck, or for a list with no zero: d, Q, sin^2 theta).
+json zero_point_json(const RecheckRecord& r) {
+  if (!r.zero_treated && r.given_zero == 0.0f && !r.zero_refined) return nullptr;
+  json j;
+  j["convention"] = "two_theta_obs = two_theta_true + zero";
+  j["given_zero_deg"] = r.given_zero != 0.0f ? json(json_real(r.given_zero)) : json(nullptr);
+  j["estimate"] = r.has_estimate ? json{{"zero_deg", r.estimate_zero}, {"pairs", r.estimate_pairs}}
+                                 : json(nullptr);
+  j["trial_zero_deg"] = r.has_trial_zero ? json(r.trial_zero) : json(nullptr);
+  if (r.zero_refined) {
+    const auto& c = r.refined_cell;
+    j["refined"] = {{"zero_deg", r.refined_zero},
+                    {"sigma_deg", r.refined_sigma},
+                    {"start_deg", r.refined_start},
+                    {"lines_used", r.refined_lines},
+                    {"system", crystal_system_name(r.refined_ISYM)},
+                    {"cell", {c[0], c[1], c[2], c[3], c[4], c[5]}},
+                    {"volume", c[6]},
+                    {"m20", r.refined_M20},
+                    {"unindexed_in_first_20", r.refined_U20},
+                    {"answer", std::fabs(r.refined_zero) >= 0.01}};
+  } else {
+    j["refined"] = nullptr;
+  }
+  j["model"] = "constant";
+  return j;
+}
+
 int rank_of(const ProblemResults& r, const RefinedCell* c) {
   for (std::size_t k = 0; k < r.cells.size(); ++k) {
     if (r.cells[k] == c) return static_cast<int>(k) + 1;
@@ -366,6 +404,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     p["recheck_chosen_cell"] =
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
     p["answer"] = answer_json(final_answer(r));
+    p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
     problems.push_back(p);
   }
   doc["problems"] = problems;

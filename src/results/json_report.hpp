@@ -13,7 +13,7 @@
 
 namespace korva {
 
-inline constexpr int kJsonFormatVersion = 2;
+inline constexpr int kJsonFormatVersion = 3;
 
 struct JsonSource {
   std::string interface;  // "classic" or "index"

@@ -199,6 +199,9 @@ struct RunState : COMMQQ, TRANSP, REMIND, RED, TRAN {
   const CardChanges* card_changes = nullptr;
   int recheck = 0;  // RECHECK: 1 = a doubtful result is checked by further runs
   int jobs = 0;     // JOBS: threads of those runs, 0 = from the machine
+  int choice = 0;   // CHOICE: how the observed lines were given (2 theta, 3 2-theta)
+  int zerofit = 1;  // ZEROFIT: 0 = no zero treatment in the recheck
+  float zero = 0.0f;  // ZERO: a known zero of the 2-theta scale (degrees), 0 = none
 };
 
 }  // namespace korva

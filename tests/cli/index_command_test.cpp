@@ -279,6 +279,8 @@ TEST_F(IndexCommand, SearchDepthOptions) {
        "CHOICE=3, WAVE=1.54056, VOL=-900., RECHECK=1, END*"},
       {{"--jobs", "0", "--no-recheck"}, "CHOICE=3, MONO=130, JOBS=0, END*"},
       {{"--card", "RECHECK=0"}, "CHOICE=3, MONO=130, RECHECK=0, END*"},
+      {{"--zero", "-0.12"}, "CHOICE=3, MONO=130, RECHECK=1, ZERO=-0.12, END*"},
+      {{"--no-zero", "--zero", "+0.05"}, "CHOICE=3, MONO=130, RECHECK=1, ZERO=0.05, ZEROFIT=0, END*"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"index",       file("y.txt"), "--write-input",
@@ -292,7 +294,7 @@ TEST_F(IndexCommand, SearchDepthOptions) {
   }
   ASSERT_EQ(run({"index", "--help"}), 0);
   for (const char* o : {"--no-mono", "--thorough", "--tric", "--no-recheck", "--jobs", "--json",
-                        "--plot", "--unit", "--anode"}) {
+                        "--plot", "--unit", "--anode", "--zero", "--no-zero"}) {
     EXPECT_NE(screen_.str().find(std::string("  ") + o + " "), std::string::npos) << o;
   }
 }
@@ -394,6 +396,22 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        peaks,
        {"--column", "0"},
        "index: --column \"0\": expected a column number from 1 or a header name"},
+      {"zero out of range",
+       peaks,
+       {"--zero", "1.5"},
+       "index: --zero \"1.5\": expected a zero in degrees 2theta from -1 to 1"},
+      {"zero not a number",
+       peaks,
+       {"--zero", "0,1"},
+       "index: --zero \"0,1\": expected a zero in degrees 2theta from -1 to 1"},
+      {"zero twice",
+       peaks,
+       {"--zero", "0.1", "--card", "ZERO=0.2"},
+       "index: ZERO is given twice (by --zero and --card)"},
+      {"zero fit off and on",
+       peaks,
+       {"--no-zero", "--card", "ZEROFIT=1"},
+       "index: --no-zero: ZEROFIT is also given by --card"},
       {"unknown option",
        peaks,
        {"--fast"},

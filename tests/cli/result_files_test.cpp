@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,14 +12,6 @@ namespace korva {
 namespace {
 
 class ResultFilesRun : public ProgramRun {};
-
-std::vector<std::string> sorted_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
 
 // Result files change nothing in the listings or on the screen of a classic
 // run, on every bundled example.
@@ -66,8 +57,8 @@ TEST_F(ResultFilesRun, RecheckListingsAndScreenUnchanged) {
                    "--plot", file("b.svg")}),
               0)
         << errors_.str();
-    // The recheck's progress lines come in the order its threads start runs.
-    EXPECT_EQ(sorted_lines(screen_.str()), sorted_lines(screen));
+    // The recheck's progress lines come in run order.
+    EXPECT_EQ(screen_.str(), screen);
     EXPECT_EQ(slurp(file("b.lis")), slurp(file("a.lis")));
     EXPECT_EQ(slurp(file("b.short")), slurp(file("a.short")));
   }

@@ -19,6 +19,7 @@ namespace {
 using recheck_test::ProgramRun;
 using recheck_test::run_text;
 using recheck_test::sample_text;
+using recheck_test::first_lines;
 using recheck_test::with_cards;
 
 const char* const kTimeLine = " USED CPU-TIME=       .00 SEC.\n";
@@ -38,7 +39,8 @@ TEST(Recheck, OffOrNotDoubtfulLeavesTheListingsAsTheyWere) {
   const Case cases[] = {
       {"RECHECK=0 on a doubtful result", "mcm_cdwo4", "MONO=130", "RECHECK=0"},
       {"RECHECK=0, nothing accepted", "mcm_benactyzine_hcl", "MONO=130", "RECHECK=0, JOBS=3"},
-      {"RECHECK=1 on a result that is not doubtful", "dev_001", "MONO=130", "RECHECK=1"},
+      {"RECHECK=1 on a result that is not doubtful, no zero treatment", "dev_001", "MONO=130",
+       "RECHECK=1, ZEROFIT=0"},
   };
   for (const Case& c : cases) {
     const std::string text = with_cards(sample_text(c.sample), c.cards);
@@ -90,7 +92,7 @@ TEST(Recheck, SectionAfterADoubtfulResult) {
   EXPECT_NE(section.find(" STAGE 2 NOT NEEDED: THE CELL CHOSEN AFTER STAGE 1 IS NOT DOUBTFUL\n"),
             std::string::npos);
   EXPECT_EQ(section.find("\n   3 LINE"), std::string::npos);
-  EXPECT_NE(section.find("\n CHOSEN: CANDIDATE  4 FROM RUN  2, HIGHEST M\n"), std::string::npos);
+  EXPECT_NE(section.find("\n CHOSEN: CANDIDATE  3 FROM RUN  2, HIGHEST M\n"), std::string::npos);
   const std::string block = section.substr(section.find(" THE CHOSEN CELL, REFINED ON THE COMPLETE LINE LIST"));
   EXPECT_NE(block.find(" CYCLE RESULTS"), std::string::npos);
   EXPECT_NE(block.find("   A =  5.070292"), std::string::npos);
@@ -108,7 +110,7 @@ TEST(Recheck, SectionAfterADoubtfulResult) {
   EXPECT_EQ(full_section.find("RECHECK RUN  3"), std::string::npos);
   EXPECT_EQ(section.find("RECHECK RUN"), std::string::npos);
   // Screen: the start and each run, one line each, then the choice.
-  EXPECT_NE(r.screen.find(" RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30, UP TO 10 MORE RUNS\n"),
+  EXPECT_NE(r.screen.find(" RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30, UP TO 19 MORE RUNS\n"),
             std::string::npos);
   EXPECT_NE(r.screen.find(" RECHECK RUN  1: VOL=-|VOL|, MERIT=20\n"), std::string::npos);
   EXPECT_NE(r.screen.find(" RECHECK RUN  2: D1 AND D2 DOUBLED, MERIT=20\n"), std::string::npos);
@@ -134,6 +136,8 @@ TEST(Recheck, ListingsDoNotDependOnTheNumberOfThreads) {
     ASSERT_NE(one.full.find(" ***** RECHECK: "), std::string::npos) << c.what;
     EXPECT_EQ(one.full, eight.full) << c.what;
     EXPECT_EQ(one.condensed, eight.condensed) << c.what;
+    // The progress lines too, in run order.
+    EXPECT_EQ(one.screen, eight.screen) << c.what;
   }
 }
 
@@ -152,6 +156,79 @@ TEST(Recheck, StageTwoLeavesOutEachOfTheFirstEightLines) {
               std::string::npos)
         << k;
   }
+}
+
+// Nineteen runs, through the triclinic stage, on one thread and on eight.
+TEST(Recheck, TriclinicStageDoesNotDependOnTheNumberOfThreads) {
+  const std::string text = with_cards(sample_text("dev_006"), "RECHECK=1");
+  const ProgramRun one = run_text(with_cards(text, "JOBS=1"), "one");
+  const ProgramRun eight = run_text(with_cards(text, "JOBS=8"), "eight");
+  ASSERT_EQ(one.rc, 0);
+  ASSERT_NE(one.full.find(" ***** RECHECK RUN 18: TRIC=1, LINE  8 LEFT OUT *****"), std::string::npos);
+  EXPECT_EQ(one.full, eight.full);
+  EXPECT_EQ(one.condensed, eight.condensed);
+  EXPECT_EQ(one.screen, eight.screen);
+}
+
+TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
+  // Y2O3, 20 lines: still doubtful after stage 2, but with a cubic candidate.
+  const ProgramRun y2o3 = run_text(with_cards(sample_text("mcm_y2o3"), "MONO=130, RECHECK=1"), "y2o3");
+  ASSERT_EQ(y2o3.rc, 0);
+  EXPECT_NE(y2o3.condensed.find("; STILL DOUBTFUL\n"), std::string::npos);
+  EXPECT_EQ(y2o3.condensed.find("\n  11 "), std::string::npos);
+  EXPECT_EQ(y2o3.full.find("TRIC=1"), std::string::npos);
+
+  // Nothing accepted in stages 1 and 2, 26 lines: the triclinic runs, whose
+  // triclinic cells end the recheck with a pool, so no large-cell run.
+  const ProgramRun tric = run_text(with_cards(sample_text("dev_006"), "RECHECK=1"), "tric");
+  ASSERT_EQ(tric.rc, 0);
+  for (int k = 1; k <= 8; ++k) {
+    const std::string number = std::to_string(10 + k);
+    EXPECT_NE(tric.condensed.find("\n  " + number + " TRIC=1, LINE  " + std::to_string(k) +
+                                  " LEFT OUT    "),
+              std::string::npos)
+        << k;
+    EXPECT_NE(tric.full.find(" ***** RECHECK RUN " + number + ": TRIC=1, LINE  " +
+                             std::to_string(k) + " LEFT OUT *****\n"),
+              std::string::npos)
+        << k;
+    EXPECT_NE(tric.screen.find(" RECHECK RUN " + number + ": TRIC=1, LINE  " + std::to_string(k) +
+                               " LEFT OUT\n"),
+              std::string::npos)
+        << k;
+  }
+  EXPECT_EQ(tric.condensed.find("\n  19 "), std::string::npos);
+  EXPECT_NE(tric.condensed.find("\n  14 TRIC=1, LINE  4 LEFT OUT    TRICLINIC      5.380  11.855"),
+            std::string::npos);
+  EXPECT_NE(tric.condensed.find("\n CHOSEN: CANDIDATE  2 FROM RUN 17, "), std::string::npos);
+  EXPECT_NE(tric.screen.find(" RECHECK: CHOSEN A TRICLINIC CELL FROM RUN 17\n"), std::string::npos);
+
+  // No accepted triclinic cell with M(20) >= 20 either (run 12's is not
+  // refined): the large-cell run, whose monoclinic cell is the only one.
+  const ProgramRun large = run_text(with_cards(sample_text("dev_023"), "RECHECK=1"), "large");
+  ASSERT_EQ(large.rc, 0);
+  EXPECT_NE(large.condensed.find("\n  12 TRIC=1, LINE  2 LEFT OUT    TRICLINIC "), std::string::npos);
+  EXPECT_NE(large.condensed.find("\n  19 VOL=-4|VOL|, CEM=40, MERIT=20 MONOCLINIC    14.813  20.401"
+                                 "   7.960  90.000  93.152  90.000  2401.65    36  1\n"),
+            std::string::npos);
+  EXPECT_NE(large.condensed.find("\n CHOSEN: CANDIDATE  1 FROM RUN 19, THE ONLY CANDIDATE"),
+            std::string::npos);
+  const std::string run19 = large.full.substr(
+      large.full.find(" ***** RECHECK RUN 19: VOL=-4|VOL|, CEM=40, MERIT=20 *****\n"));
+  EXPECT_NE(run19.find(" MAX CELL EDGE= 40.0 MAX CELL VOLUME=    8000.0"), std::string::npos);
+  EXPECT_NE(large.screen.find(", UP TO 19 MORE RUNS\n"), std::string::npos);
+}
+
+TEST(Recheck, EmptyPoolSaysNoAcceptedCandidate) {
+  // Eleven lines: no triclinic stage; nothing is accepted in any run.
+  const ProgramRun r = run_text(with_cards(first_lines(sample_text("dev_023"), 11), "RECHECK=1, ZEROFIT=0"), "none");
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.full.find("TRIC=1"), std::string::npos);
+  EXPECT_NE(r.condensed.find("\n  11 VOL=-4|VOL|, CEM=40, MERIT=20 "), std::string::npos);
+  EXPECT_NE(r.condensed.find("\n NO ACCEPTED CANDIDATE: NO RUN ACCEPTED A REFINED CELL WITH M(20) OF"
+                             " 20 OR MORE\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find(" RECHECK: NO ACCEPTED CANDIDATE\n"), std::string::npos);
 }
 
 // The figures recomputed for run 0's own accepted cell agree with its

@@ -296,8 +296,8 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    const json one = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=1,");
-    const json eight = classic_run(c.sample, "MONO=130, RECHECK=1, JOBS=8,");
+    const json one = classic_run(c.sample, "MONO=130, RECHECK=1, ZEROFIT=0, JOBS=1,");
+    const json eight = classic_run(c.sample, "MONO=130, RECHECK=1, ZEROFIT=0, JOBS=8,");
     EXPECT_EQ(one.dump(), eight.dump());
     const json& r = one["problems"][0]["recheck"];
     EXPECT_EQ(r["doubt"], c.doubt);
@@ -315,6 +315,41 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
   const json off = classic_run("mcm_cdwo4", "MONO=130,");
   EXPECT_TRUE(off["problems"][0]["recheck"].is_null());
   EXPECT_TRUE(off["problems"][0]["recheck_chosen_cell"].is_null());
+}
+
+// The later stages name themselves: stage 3's triclinic runs and stage 4's
+// large-cell run with their card changes, and the version that has them.
+TEST_F(JsonReport, RecheckRunsOfTheLaterStages) {
+  const json doc = classic_run("dev_023", "RECHECK=1,");
+  EXPECT_EQ(doc["format_version"], 3);
+  const json& r = doc["problems"][0]["recheck"];
+  EXPECT_TRUE(r["stage2"].get<bool>());
+  EXPECT_TRUE(r["stage3"].get<bool>());
+  EXPECT_TRUE(r["stage4"].get<bool>());
+  ASSERT_EQ(r["runs"].size(), 19u);
+  for (int k = 1; k <= 8; ++k) {
+    const json& run = r["runs"][static_cast<std::size_t>(9 + k)];
+    EXPECT_EQ(run["run"], 10 + k);
+    EXPECT_EQ(run["stage"], 3);
+    EXPECT_EQ(run["change"], "TRIC=1, LINE  " + std::to_string(k) + " LEFT OUT");
+    EXPECT_EQ(run["card_changes"]["TRIC"], 1);
+    EXPECT_EQ(run["card_changes"]["line_left_out"], k);
+    EXPECT_TRUE(run["card_changes"]["MERIT"].is_null());
+    EXPECT_TRUE(run["card_changes"]["VOL_times"].is_null());
+  }
+  const json& four = r["runs"][18];
+  EXPECT_EQ(four["stage"], 4);
+  EXPECT_EQ(four["change"], "VOL=-4|VOL|, CEM=40, MERIT=20");
+  EXPECT_EQ(four["card_changes"]["VOL_times"], 4);
+  EXPECT_EQ(four["card_changes"]["CEM_at_least"], 40.0);
+  EXPECT_EQ(four["card_changes"]["MERIT"], 20);
+  EXPECT_TRUE(four["card_changes"]["TRIC"].is_null());
+  EXPECT_EQ(four["accepted_cell"]["system"], "monoclinic");
+  // Run 12 accepted a cell it could not refine: not a candidate.
+  EXPECT_EQ(r["runs"][11]["accepted_cell"]["system"], "triclinic");
+  ASSERT_EQ(r["candidates"].size(), 1u);
+  EXPECT_EQ(r["choice"]["run"], 19);
+  EXPECT_EQ(r["choice"]["rule"], "only_candidate");
 }
 
 TEST_F(JsonReport, RunStoppedOnAnErrorStillWritesTheReport) {

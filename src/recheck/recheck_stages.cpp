@@ -1,0 +1,53 @@
+#include "recheck/recheck_stages.hpp"
+
+#include "recheck/recheck_runs.hpp"
+
+namespace korva {
+
+namespace {
+constexpr int kTriclinic = 6;  // ISYM of a triclinic cell
+}  // namespace
+
+const RefinedCell* accepted_candidate(const RecheckRun& run) {
+  if (run.accepted < 0 || static_cast<std::size_t>(run.accepted) >= run.log.cells.size()) {
+    return nullptr;
+  }
+  const RefinedCell& c = run.log.cells[static_cast<std::size_t>(run.accepted)];
+  return c.refined && c.M20 >= kRecheckMerit ? &c : nullptr;
+}
+
+bool stage_three_due(bool tric_card, bool doubtful, int observed_lines,
+                     std::span<const Candidate> pool) {
+  if (tric_card || !doubtful || observed_lines < kStageThreeLines) return false;
+  for (const Candidate& c : pool) {
+    if (c.cell.ISYM != kTriclinic) return false;
+  }
+  return true;
+}
+
+bool stage_four_due(std::span<const Candidate> pool) { return pool.empty(); }
+
+std::vector<RecheckRun> stage_three_plan(int first) {
+  std::vector<RecheckRun> runs;
+  for (int k = 1; k <= kStageThreeRuns; ++k) {
+    RecheckRun run;
+    run.number = first + k - 1;
+    run.stage = 3;
+    run.change.triclinic = true;
+    run.change.omit_line = k;
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+RecheckRun stage_four_run(int number) {
+  RecheckRun run;
+  run.number = number;
+  run.stage = 4;
+  run.change.volume_factor = kStageFourVolumeFactor;
+  run.change.cem_at_least = kStageFourCem;
+  run.change.merit = kRecheckMerit;
+  return run;
+}
+
+}  // namespace korva
