@@ -34,7 +34,8 @@ const char* const kHelp =
     "                      the header calls I, Int, Intensity, Counts, Height ..., or column\n"
     "                      2 of a two-column list)\n"
     "  --wave W            wavelength in A (default 1.5405981, Cu K-alpha-1)\n"
-    "  --anode X           K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag\n"
+    "  --anode X           K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag (and, for a\n"
+    "                      profile, its K-alpha-2)\n"
     "  --card \"K=V, ...\"   any keywords of the classic keyword card (e.g. \"NIX=2, D1=0.0003\")\n"
     "  --vol V             largest cell volume, A^3 (VOL)\n"
     "  --cem C             largest cell edge, A (CEM)\n"
@@ -52,7 +53,18 @@ const char* const kHelp =
     "  --write-input FILE  also write the classic input file of this run\n"
     "  --json FILE         write the results as JSON\n"
     "  --plot FILE.svg     draw the fit (observed and calculated lines, differences)\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "Measured profiles (a diffractometer file, or a text of many evenly spaced points):\n"
+    "  --range MIN:MAX     search only this 2-theta range, degrees (either end may be left out)\n"
+    "  --min-significance S  smallest significance of a peak, 1 to 1000 (default 4): its\n"
+    "                      curvature over the curvature's standard deviation from counting\n"
+    "  --max-peaks N       at most N peaks, the lowest in angle, go to the indexing (1 to 99;\n"
+    "                      default 99)\n"
+    "  --peaks FILE.csv    write the peaks found as a peak list that index reads back\n"
+    "  --peaks-only        search the peaks, show them (and write --peaks), do not index\n"
+    "  --kalpha2 M         fit (each peak a K-alpha-1/K-alpha-2 doublet), strip (remove\n"
+    "                      K-alpha-2 before the search) or none; default: fit when the file\n"
+    "                      names two wavelengths or --anode is given, else none\n";
 
 bool parse_int(const std::string& text, int& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -113,6 +125,62 @@ IntegerRange jobs_range() {
     if (r.keyword == KW_JOBS) return r;
   }
   return {KW_JOBS, 0, 0};
+}
+
+// The options of the peak search of a measured profile; false for another
+// option. `value` takes the option's argument.
+template <class Value>
+bool parse_pattern_option(const std::string& a, Value&& value, PatternOptions& p) {
+  if (a == "--range") {
+    const std::string v = value();
+    const std::size_t colon = v.find(':');
+    float lo = 0.0f, hi = 0.0f;
+    const bool lo_ok = colon != std::string::npos && (colon == 0 || parse_real(v.substr(0, colon), lo));
+    const bool hi_ok = colon != std::string::npos &&
+                       (colon + 1 == v.size() || parse_real(v.substr(colon + 1), hi));
+    if (!lo_ok || !hi_ok || v == ":" || (colon > 0 && colon + 1 < v.size() && !(lo < hi)) ||
+        lo < 0.0f || hi < 0.0f || lo >= 180.0f || hi > 180.0f) {
+      throw UsageError("--range \"" + v +
+                       "\": expected MIN:MAX in degrees 2-theta, 0 to 180, MIN below MAX "
+                       "(either may be left out)");
+    }
+    if (colon > 0) p.range_min = lo;
+    if (colon + 1 < v.size()) p.range_max = hi;
+  } else if (a == "--min-significance") {
+    const std::string v = value();
+    float s = 0.0f;
+    if (!parse_real(v, s) || !(s >= 1.0f && s <= 1000.0f))
+      throw UsageError("--min-significance \"" + v + "\": expected a number from 1 to 1000");
+    p.min_significance = s;
+  } else if (a == "--max-peaks") {
+    const std::string v = value();
+    int n = 0;
+    if (!parse_int(v, n) || n < 1 || n > kMaxPeaks)
+      throw UsageError("--max-peaks \"" + v + "\": expected a number of peaks from 1 to " +
+                       std::to_string(kMaxPeaks));
+    p.max_peaks = n;
+  } else if (a == "--peaks") {
+    const std::string v = value();
+    if (v.empty()) throw UsageError("--peaks needs a file name");
+    if (!p.peaks_csv.empty()) throw UsageError("--peaks is given twice");
+    p.peaks_csv = v;
+  } else if (a == "--peaks-only") {
+    p.peaks_only = true;
+  } else if (a == "--kalpha2") {
+    const std::string v = value();
+    if (v == "fit") {
+      p.alpha2 = Alpha2Mode::Fit;
+    } else if (v == "strip") {
+      p.alpha2 = Alpha2Mode::Strip;
+    } else if (v == "none") {
+      p.alpha2 = Alpha2Mode::None;
+    } else {
+      throw UsageError("--kalpha2 \"" + v + "\": use fit, strip or none");
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 struct Item {
@@ -188,7 +256,10 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
           throw UsageError("--anode \"" + v + "\": unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
         o.wave_text = found->wave;
         o.wave = std::strtof(found->wave, nullptr);
+        o.pattern.anode = found->name;
       }
+    } else if (parse_pattern_option(a, value, o.pattern)) {
+      // an option of the peak search of a measured profile
     } else if (a == "--card") {
       o.cards.push_back(value());
     } else if (a == "--vol" || a == "--cem" || a == "--merit") {
@@ -246,6 +317,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       o.peaks = a;
     }
   }
+  if (o.pattern.peaks_only && o.pattern.peaks_csv.empty() && !o.results.json.empty())
+    throw UsageError("--peaks-only writes no JSON file (use --peaks FILE.csv)");
   if (!o.help && o.peaks.empty())
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   return o;

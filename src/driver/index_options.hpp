@@ -9,6 +9,7 @@
 
 #include "driver/result_files.hpp"
 #include "input/peak_list.hpp"
+#include "pattern/pattern_options.hpp"
 
 namespace korva {
 
@@ -34,6 +35,7 @@ struct IndexOptions {
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;
+  PatternOptions pattern;  // the peak search of a measured profile
 };
 
 // Reads the arguments after "index". Throws UsageError.

@@ -10,6 +10,7 @@
 #include "refine/refinement_log.hpp"
 #include "report/fit_plot.hpp"
 #include "report/json_report.hpp"
+#include "results/profile_plot.hpp"
 
 namespace korva {
 
@@ -79,7 +80,8 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
                        std::ostream& errors) {
   int status = 0;
   if (!files.json.empty()) {
-    JsonSource js{source.interface, source.input_file, source.peak_list, stop_message};
+    JsonSource js{source.interface, source.input_file, source.peak_list, stop_message,
+                  source.peak_search};
     if (!write_text(files.json, json_report(log, js).dump(2) + "\n")) {
       errors << "korva90: writing the JSON file \"" << files.json << "\" failed\n";
       status = 1;
@@ -87,7 +89,9 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   }
   if (!files.plot.empty()) {
     PlotSource ps{std::filesystem::path(source.input_file).filename().string(), source.intensity};
-    if (!write_text(files.plot, fit_plot_svg(log, ps))) {
+    const std::string svg =
+        source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
+    if (!write_text(files.plot, svg)) {
       errors << "korva90: writing the plot \"" << files.plot << "\" failed\n";
       status = 1;
     }
