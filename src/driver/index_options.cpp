@@ -56,7 +56,7 @@ const char* const kHelp =
     "  --help              show this text\n"
     "Measured profiles (a diffractometer file, or a text of many evenly spaced points):\n"
     "  --range MIN:MAX     search only this 2-theta range, degrees (either end may be left out)\n"
-    "  --min-significance S  smallest significance of a peak, 1 to 1000 (default 4): its\n"
+    "  --min-significance S  smallest significance of a peak, 1 to 1000 (default 5): its\n"
     "                      curvature over the curvature's standard deviation from counting\n"
     "  --max-peaks N       at most N peaks, the lowest in angle, go to the indexing (1 to 99;\n"
     "                      default 99)\n"

@@ -16,10 +16,17 @@ double lls_inverse(double v) {
 
 }  // namespace
 
-std::vector<double> snip_background(const std::vector<double>& y, int window) {
+std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing) {
   const int n = static_cast<int>(y.size());
   std::vector<double> v(y.size()), next(y.size());
-  for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = lls(y[static_cast<std::size_t>(i)]);
+  // A running mean over 2 * smoothing + 1 points (fewer at the ends).
+  double sum = 0.0;
+  int lo = 0, hi = -1;
+  for (int i = 0; i < n; ++i) {
+    while (hi < std::min(n - 1, i + smoothing)) sum += y[static_cast<std::size_t>(++hi)];
+    while (lo < i - smoothing) sum -= y[static_cast<std::size_t>(lo++)];
+    v[static_cast<std::size_t>(i)] = lls(sum / static_cast<double>(hi - lo + 1));
+  }
   for (int p = 1; p <= window; ++p) {
     next = v;
     for (int i = p; i + p < n; ++i) {

@@ -9,6 +9,8 @@
 namespace korva {
 
 // The background of the counts y with a clipping window of `window` points.
-std::vector<double> snip_background(const std::vector<double>& y, int window);
+// The counts are first averaged over `smoothing` points on either side, so
+// the clipping follows the mean of the noise rather than its low side.
+std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing);
 
 }  // namespace korva

@@ -9,7 +9,7 @@
 namespace korva {
 
 inline constexpr int kDefaultMaxPeaks = 99;
-inline constexpr double kDefaultMinSignificance = 4.0;
+inline constexpr double kDefaultMinSignificance = 5.0;
 
 struct PatternOptions {
   std::optional<double> range_min, range_max;  // --range MIN:MAX, 2-theta degrees
@@ -29,5 +29,8 @@ struct PatternOptions {
 // The K-alpha-1 and K-alpha-2 wavelengths of an anode, A; false for an
 // unknown name.
 bool anode_lines(const std::string& anode, double& alpha1, double& alpha2);
+
+// The K-beta wavelength of an anode, A; 0 for an unknown name.
+double anode_beta(const std::string& anode);
 
 }  // namespace korva

@@ -22,8 +22,12 @@ double estimated_fwhm_points(const std::vector<double>& y, const std::vector<dou
   }
   std::sort(maxima.begin(), maxima.end(), [&](std::size_t a, std::size_t b) { return s[a] > s[b]; });
   std::vector<double> widths;
+  const double strongest = maxima.empty() ? 0.0 : s[maxima.front()];
   for (std::size_t m : maxima) {
     if (widths.size() >= 15) break;
+    // Only clear peaks measure the width: far above the noise of the
+    // counts and not far below the strongest.
+    if (s[m] < 0.02 * strongest || s[m] < 10.0 * std::sqrt(std::max(y[m], 1.0))) break;
     const double half = 0.5 * s[m];
     std::size_t l = m, r = m;
     while (l > 0 && s[l] > half) --l;

@@ -70,10 +70,11 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
   // The peak width first from a coarse background, then the background
   // with a window that follows it.
   const int coarse = std::max(10, static_cast<int>(m / 40));
-  const std::vector<double> rough = snip_background(y, std::min(coarse, 60));
+  const std::vector<double> rough = snip_background(y, std::min(coarse, 60), 2);
   r.fwhm_points = estimated_fwhm_points(y, rough);
   r.background_window = std::max(4, static_cast<int>(std::lround(3.0 * r.fwhm_points)));
-  const std::vector<double> bg = snip_background(y, r.background_window);
+  const std::vector<double> bg = snip_background(
+      y, r.background_window, std::max(1, static_cast<int>(std::lround(0.5 * r.fwhm_points))));
   std::vector<double> net(m);
   for (std::size_t i = 0; i < m; ++i) net[i] = y[i] - bg[i];
 
@@ -121,6 +122,27 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
     std::vector<Seed> kept;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
       if (!partner[i]) kept.push_back(seeds[i]);
+    }
+    seeds.swap(kept);
+  }
+
+  if (st.wave_beta > 0.0 && st.wave_beta < st.wave1) {
+    // Guard: the filtered K-beta line of a strong peak shows as a weak peak
+    // of its own at lower angle; one where a peak at least 20 times
+    // stronger puts its K-beta line is left out.
+    std::vector<Seed> kept;
+    for (const Seed& s : seeds) {
+      bool beta = false;
+      for (const Seed& parent : seeds) {
+        if (parent.position <= s.position || parent.net < 20.0 * s.net) continue;
+        const double pb = alpha2_position(parent.position, st.wave_beta / st.wave1);
+        if (std::fabs(pb - s.position) < std::max(0.75 * w0, 2.0 * r.step)) beta = true;
+      }
+      if (beta) {
+        ++r.beta_candidates;
+      } else {
+        kept.push_back(s);
+      }
     }
     seeds.swap(kept);
   }

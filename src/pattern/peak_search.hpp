@@ -18,12 +18,13 @@ enum class Alpha2Mode { Fit, Strip, None };
 const char* alpha2_mode_name(Alpha2Mode mode);
 
 struct SearchSettings {
-  double min_significance = 4.0;        // curvature / its standard deviation
+  double min_significance = 5.0;  // curvature / its standard deviation
   std::optional<double> range_min, range_max;  // 2-theta, degrees
   Alpha2Mode alpha2 = Alpha2Mode::None;
   double wave1 = 1.5405981;  // K-alpha-1 (or the only) wavelength, A
   double wave2 = 0.0;        // K-alpha-2, A (0: none)
   double alpha2_ratio = 0.5;
+  double wave_beta = 0.0;    // K-beta, A (0: unknown); weak peaks there are left out
 };
 
 struct FoundPeak {
@@ -47,6 +48,7 @@ struct SearchResult {
   int smoothing_half_window = 0;    // Savitzky-Golay half window, points
   int candidates = 0;               // before the fits
   int alpha2_candidates = 0;        // candidates taken as K-alpha-2 partners
+  int beta_candidates = 0;          // candidates taken as K-beta lines of stronger peaks
   int rejected = 0;                 // candidates the fits did not keep
 };
 

@@ -24,6 +24,7 @@ struct Profile {
   // What the file says about the wavelength, A: none, one (monochromatic),
   // or K-alpha-1 and K-alpha-2.
   std::vector<double> wavelengths;
+  double beta_wavelength = 0.0;  // K-beta, A, when the file gives it (0: not given)
   double alpha_ratio = 0.5;   // K-alpha-2 / K-alpha-1 intensity, when the file gives it
   std::string wave_source;    // where in the file the wavelength was found
   std::string format;         // the reader that took the file

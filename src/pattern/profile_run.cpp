@@ -53,6 +53,7 @@ ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
   if (!o.anode.empty() && anode_lines(o.anode, a1, a2)) {
     st.wave1 = a1;
     st.wave2 = a2;
+    st.wave_beta = anode_beta(o.anode);
     fallback = Alpha2Mode::Fit;
     run.wave_note = "--anode " + o.anode;
   } else if (user_wave) {
@@ -68,6 +69,7 @@ ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
     if (p.wavelengths.size() == 2) {
       st.wave2 = p.wavelengths[1];
       st.alpha2_ratio = p.alpha_ratio;
+      st.wave_beta = p.beta_wavelength;
       fallback = Alpha2Mode::Fit;
     }
   } else {
@@ -197,7 +199,8 @@ nlohmann::json peak_search_json(const ProfileRun& run) {
         {"wavelength_source", run.wave_note},
         {"kalpha2", alpha2_mode_name(st.alpha2)},
         {"kalpha2_wavelength", st.alpha2 == Alpha2Mode::None ? json(nullptr) : json(st.wave2)},
-        {"kalpha2_ratio", st.alpha2 == Alpha2Mode::None ? json(nullptr) : json(st.alpha2_ratio)}}},
+        {"kalpha2_ratio", st.alpha2 == Alpha2Mode::None ? json(nullptr) : json(st.alpha2_ratio)},
+        {"kbeta_wavelength", st.wave_beta > 0.0 ? json(st.wave_beta) : json(nullptr)}}},
       {"background",
        {{"method", "SNIP"},
         {"scale", "log-log-sqrt"},
@@ -210,6 +213,7 @@ nlohmann::json peak_search_json(const ProfileRun& run) {
         {"step_degrees", s.step},
         {"candidates", s.candidates},
         {"kalpha2_partners", s.alpha2_candidates},
+        {"kbeta_lines", s.beta_candidates},
         {"rejected_by_fit", s.rejected}}},
       {"profile_fit", {{"shape", "pseudo-Voigt"}, {"method", "GSL gsl_multifit_nlinear, trust region"}}},
       {"peaks_found", s.peaks.size()},

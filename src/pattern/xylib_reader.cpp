@@ -29,7 +29,7 @@ std::optional<double> meta_number(const std::string& text) {
 }
 
 struct MetaWaves {
-  std::optional<double> alpha1, alpha2, single, ratio;
+  std::optional<double> alpha1, alpha2, single, ratio, beta;
   std::string key;
 };
 
@@ -39,7 +39,9 @@ void scan_meta(const xylib::MetaData& meta, MetaWaves& w) {
     const std::string low = lower(key);
     const auto v = meta_number(meta.get(key));
     if (!v) continue;
-    if (low.find("ratio") != std::string::npos &&
+    if (low == "beta" || low == "kbeta") {
+      if (*v > 0.1 && *v < 5.0) w.beta = *v;
+    } else if (low.find("ratio") != std::string::npos &&
         (low.find("alpha") != std::string::npos || low.find("ka") != std::string::npos)) {
       if (*v > 0.0 && *v < 1.0) w.ratio = *v;
     } else if (low == "alpha1" || low.find("kalpha1") != std::string::npos ||
@@ -108,6 +110,7 @@ Profile read_with_xylib(const std::string& path, const std::string& name) {
   if (w.alpha1 && w.alpha2 && *w.alpha2 > *w.alpha1) {
     p.wavelengths = {*w.alpha1, *w.alpha2};
     if (w.ratio) p.alpha_ratio = *w.ratio;
+    if (w.beta && *w.beta < *w.alpha1) p.beta_wavelength = *w.beta;
     p.wave_source = "the file's K-alpha-1 and K-alpha-2";
   } else if (w.single) {
     p.wavelengths = {*w.single};
