@@ -69,11 +69,20 @@ bool nearly_even(const std::vector<double>& x) {
   return close * 10 >= steps.size() * 9;
 }
 
-std::optional<Profile> text_profile(const std::vector<std::string>& lines, const std::string& name) {
+// strict: a long column text that is not evenly spaced is an error (the
+// file is read as a profile), not another kind of file.
+std::optional<Profile> text_profile(const std::vector<std::string>& lines, const std::string& name,
+                                    bool strict) {
   if (bank_line_of(lines) != 0) return read_bank_format(lines, name);
   if (auto p = read_start_step_text(lines, name)) return p;
   auto p = read_column_text(lines, name);
-  if (p && p->x.size() >= kProfilePoints && nearly_even(p->x)) return p;
+  if (!p || p->x.size() < kProfilePoints) return std::nullopt;
+  if (nearly_even(p->x)) return p;
+  if (strict) {
+    check_profile(*p, name);
+    throw ProfileError(name + ": the " + std::to_string(p->x.size()) +
+                       " points are not evenly spaced, as the points of a scan are");
+  }
   return std::nullopt;
 }
 
@@ -86,7 +95,7 @@ bool looks_like_profile(const std::string& path) {
     if (bank_line_of(text_lines(bytes)) != 0) return true;
     if (looks_binary(bytes)) return true;
     if (xylib_extension(path) && xylib_recognises(path)) return true;
-    return text_profile(text_lines(bytes), path).has_value();
+    return text_profile(text_lines(bytes), path, false).has_value();
   } catch (const ProfileError&) {
     // A broken BANK file is still a profile: its reader names the fault.
     try {
@@ -115,7 +124,7 @@ Profile read_profile(const std::string& path, const std::string& name) {
                          "Philips RD/UDF, pdCIF, UXD, DBWS, VAMAS, CSV and others)");
     }
   } else {
-    p = text_profile(lines, name);
+    p = text_profile(lines, name, true);
     if (!p) {
       throw ProfileError(name +
                          ": not a profile any reader takes (tried BANK powder data, "

@@ -14,7 +14,7 @@ std::optional<Profile> read_start_step_text(const std::vector<std::string>& line
   const std::vector<double> head = leading_numbers(lines[first]);
   if (head.size() < 3) return std::nullopt;
   const double start = head[0], step = head[1], end = head[2];
-  if (!(step > 0.0 && end > start)) return std::nullopt;
+  if (!(step > 0.0 && end >= start)) return std::nullopt;
   const double steps = (end - start) / step;
   if (steps > 5e7) return std::nullopt;
   const std::size_t expected = static_cast<std::size_t>(std::llround(steps)) + 1;
@@ -34,7 +34,7 @@ std::optional<Profile> read_start_step_text(const std::vector<std::string>& line
   }
   // Guard: the end may be written rounded, so the count may fall one short
   // of what start, step and end give.
-  if (counts.size() + 1 < expected || counts.size() < 3) return std::nullopt;
+  if (counts.size() + 1 < expected || counts.empty()) return std::nullopt;
   Profile p;
   p.format = "start-step-end counts";
   const std::size_t n = std::min(counts.size(), expected);
