@@ -317,8 +317,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       o.peaks = a;
     }
   }
-  if (o.pattern.peaks_only && o.pattern.peaks_csv.empty() && !o.results.json.empty())
-    throw UsageError("--peaks-only writes no JSON file (use --peaks FILE.csv)");
+  if (o.pattern.peaks_only && o.results.wanted())
+    throw UsageError("--peaks-only writes no JSON file or plot (use --peaks FILE.csv)");
   if (!o.help && o.peaks.empty())
     throw UsageError("no peak list given (usage: korva90 index PEAKS [options])");
   return o;

@@ -168,8 +168,9 @@ void fit_group(GroupFit& g) {
     gsl_vector_set(p0.get(), 4 + 2 * k, g.start_position[k]);
     gsl_vector_set(p0.get(), 5 + 2 * k, g.start_height[k]);
   }
-  // The library reports a failed step through its error handler; the fit
-  // reads the status instead.
+  // Guard: the library's default error handler aborts the program; it is
+  // switched off around the fit, which reads the status instead, and
+  // restored after it (the search runs once, before any thread starts).
   gsl_error_handler_t* old = gsl_set_error_handler_off();
   int info = 0;
   int status = gsl_multifit_nlinear_init(p0.get(), &fdf, work.get());
