@@ -45,11 +45,11 @@ double estimated_fwhm_points(const std::vector<double>& y, const std::vector<dou
   return std::clamp(w, 2.0, static_cast<double>(n) / 10.0);
 }
 
-std::vector<Candidate> curvature_candidates(const std::vector<double>& net,
+std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net,
                                             const std::vector<double>& var, int half,
                                             double min_significance) {
   const int n = static_cast<int>(net.size());
-  std::vector<Candidate> out;
+  std::vector<CurvaturePeak> out;
   if (n < 2 * half + 3 || half < 1) return out;
   // Quadratic Savitzky-Golay weights of the second-order coefficient:
   // c_j = (j^2 - m2) / sum (j^2 - m2)^2 with m2 the mean of j^2.

@@ -10,7 +10,7 @@
 
 namespace korva {
 
-struct Candidate {
+struct CurvaturePeak {
   std::size_t index = 0;      // point of the curvature maximum
   double significance = 0.0;  // negative curvature / its standard deviation
   double net = 0.0;           // counts above the background there
@@ -22,7 +22,7 @@ double estimated_fwhm_points(const std::vector<double>& y, const std::vector<dou
 
 // Candidates of the net counts (y - bg) with variances var, using a window
 // of 2 * half + 1 points, at or above min_significance, in point order.
-std::vector<Candidate> curvature_candidates(const std::vector<double>& net,
+std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net,
                                             const std::vector<double>& var, int half,
                                             double min_significance);
 

@@ -84,13 +84,13 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
   const bool fit_doublets = doublets && st.alpha2 == Alpha2Mode::Fit;
 
   r.smoothing_half_window = std::max(2, static_cast<int>(std::lround(0.7 * r.fwhm_points)));
-  const std::vector<Candidate> cands =
+  const std::vector<CurvaturePeak> cands =
       curvature_candidates(net, var, r.smoothing_half_window, st.min_significance);
   r.candidates = static_cast<int>(cands.size());
   const double w0 = std::max(r.fwhm_points, 1.5) * r.step;
 
   std::vector<Seed> seeds;
-  for (const Candidate& c : cands) seeds.push_back({x[c.index], c.net, c.significance});
+  for (const CurvaturePeak& c : cands) seeds.push_back({x[c.index], c.net, c.significance});
   // Twin maxima of the curvature inside one peak: keep the stronger.
   std::vector<Seed> merged;
   for (const Seed& s : seeds) {
