@@ -7,13 +7,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/profile_peaks.hpp"
 #include "driver/index_options.hpp"
 #include "driver/result_files.hpp"
 #include "driver/run_session.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
 #include "pattern/profile_detection.hpp"
-#include "pattern/profile_run.hpp"
 #include "refine/refinement_log.hpp"
 
 namespace korva {
@@ -83,52 +83,12 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
   std::optional<ProfileRun> profile;
   if (looks_like_profile(o.peaks)) {
     peak_file.close();
-    try {
-      profile = run_profile_search(o.peaks, o.pattern,
-                                   o.wave && o.pattern.anode.empty() ? std::optional<double>(*o.wave)
-                                   : card_wave ? std::optional<double>(*card_wave)
-                                               : std::nullopt);
-    } catch (const ProfileError& e) {
-      return failure(errors, e.what());
-    }
-    screen << profile_summary(*profile);
-    if (!o.pattern.peaks_csv.empty()) {
-      if (same_path(o.pattern.peaks_csv, o.peaks))
-        return failure(errors, "refusing to write the peak table over the profile \"" + o.peaks + "\"");
-      if (!write_file(o.pattern.peaks_csv, peak_table_csv(*profile)))
-        return failure(errors, "cannot write the peak table \"" + o.pattern.peaks_csv + "\"");
-      screen << " PEAK TABLE: " << o.pattern.peaks_csv << "\n";
-    }
-    if (o.pattern.peaks_only) {
-      screen << peak_table_text(*profile);
-      return 0;
-    }
-    if (profile->used.empty()) return failure(errors, o.peaks + ": no peaks found to index");
-    // The file's wavelength goes on the card as --wave would put it.
-    if (profile->wave_from_file && !o.wave && !card_wave) {
-      o.wave = static_cast<float>(profile->settings.wave1);
-      o.wave_text = card_decimal(*o.wave);
-      try {
-        items = index_card_items(o, &card_wave);
-      } catch (const UsageError& e) {
-        return failure(errors, std::string("index: ") + e.what());
-      }
-    }
-    list = peak_list_of(*profile);
+    const int status = profile_peak_list(o, card_wave, items, profile, list, screen, errors);
+    if (status >= 0) return status;
     lines_read = static_cast<int>(list.peaks.size());
-    o.list.unit = PeakUnit::TwoTheta;
-    try {
-      prepare_peaks(list, o.peaks, PeakUnit::TwoTheta, o.wave ? *o.wave : wave);
-    } catch (const FatalStop& e) {
-      return failure(errors, e.what());
-    }
   } else {
-    if (o.pattern.any()) {
-      return failure(errors, "index: " + o.peaks +
-                                 " is a peak list, not a measured profile; the peak-search options "
-                                 "(--range, --min-significance, --max-peaks, --peaks, --peaks-only, "
-                                 "--kalpha2) do not apply");
-    }
+    const std::string refusal = pattern_options_with_peak_list(o);
+    if (!refusal.empty()) return failure(errors, refusal);
     try {
       list = read_peak_list(peak_file, o.peaks, o.list);
       lines_read = static_cast<int>(list.peaks.size());
