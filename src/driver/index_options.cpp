@@ -23,7 +23,8 @@ constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.9
 
 const char* const kHelp =
     "usage: korva90 index PEAKS [options]\n"
-    "Indexes a peak list: columns separated by blanks, commas or semicolons; lines starting\n"
+    "Indexes a peak list, or the peaks found in a measured profile (see below).\n"
+    "A peak list: columns separated by blanks, commas or semicolons; lines starting\n"
     "with #, ! or ; and blank lines are comments; a first line of words is a header.\n"
     "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
     "extension).\n"
