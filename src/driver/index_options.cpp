@@ -145,14 +145,14 @@ bool parse_pattern_option(const std::string& a, Value&& value, PatternOptions& p
                        "\": expected MIN:MAX in degrees 2-theta, 0 to 180, MIN below MAX "
                        "(either may be left out)");
     }
-    if (colon > 0) p.range_min = lo;
-    if (colon + 1 < v.size()) p.range_max = hi;
+    if (colon > 0) p.range_min = static_cast<double>(lo);
+    if (colon + 1 < v.size()) p.range_max = static_cast<double>(hi);
   } else if (a == "--min-significance") {
     const std::string v = value();
     float s = 0.0f;
     if (!parse_real(v, s) || !(s >= 1.0f && s <= 1000.0f))
       throw UsageError("--min-significance \"" + v + "\": expected a number from 1 to 1000");
-    p.min_significance = s;
+    p.min_significance = static_cast<double>(s);
   } else if (a == "--max-peaks") {
     const std::string v = value();
     int n = 0;
