@@ -142,7 +142,8 @@ std::string peak_table_csv(const ProfileRun& run) {
   std::string t = "# peaks found in " + std::filesystem::path(run.name).filename().string() +
                   "; wavelength " + shortest(static_cast<float>(run.settings.wave1)) +
                   " A (index this list with --wave " +
-                  shortest(static_cast<float>(run.settings.wave1)) + ")\n";
+                  shortest(static_cast<float>(run.settings.wave1)) +
+                  (run.card_note.empty() ? std::string() : " " + run.card_note) + ")\n";
   t += "2theta,intensity,sigma_2theta,d,area,fwhm,significance\n";
   for (const FoundPeak& p : run.search.peaks) {
     t += shortest(static_cast<float>(p.two_theta)) + "," + shortest(static_cast<float>(p.height)) +

@@ -17,14 +17,17 @@ constexpr double kCu1 = 1.5405981;
 constexpr double kPi = 3.14159265358979;
 
 // A lab scan (K-alpha-1 and -2) of a primitive tetragonal cell a = 4.05,
-// c = 6.12 from 15 to 75 degrees, as x y text.
-std::string tetragonal_scan() {
+// c = 6.12 from 15 to 75 degrees, as x y text; or a scan at a single
+// shorter wavelength over the same lines, named in the header.
+std::string tetragonal_scan(double wave = kCu1) {
+  const double kCu1 = wave;
+  const double f = wave / 1.5405981;
   SynthSpec s;
-  s.start = 15.0;
-  s.step = 0.02;
+  s.start = 15.0 * f;
+  s.step = 0.02 * f;
   s.points = 3000;
-  s.fwhm = 0.1;
-  s.alpha2_ratio = 0.5;
+  s.fwhm = 0.1 * f;
+  s.alpha2_ratio = f == 1.0 ? 0.5 : 0.0;
   s.b0 = 150.0;
   const double a = 4.05, c = 6.12;
   for (int h = 0; h <= 4; ++h) {
@@ -35,13 +38,13 @@ std::string tetragonal_scan() {
         const double sn = kCu1 * std::sqrt(q) / 2.0;
         if (sn >= 1.0) continue;
         const double tth = 2.0 * std::asin(sn) * 180.0 / kPi;
-        if (tth < 16.0 || tth > 73.0) continue;
+        if (tth < 16.0 * f || tth > s.start + s.step * (s.points - 100)) continue;
         s.peaks.push_back({tth, 800.0 + 2600.0 * ((h * 7 + k * 3 + l * 5) % 11) / 10.0});
       }
     }
   }
   const Profile p = make_profile(s);
-  std::string t = "# lab scan, Cu\n";
+  std::string t = f == 1.0 ? "# lab scan, Cu\n" : "# Wavelength = " + std::to_string(wave) + "\n";
   for (std::size_t i = 0; i < p.x.size(); ++i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f %.0f\n", p.x[i], p.y[i]);
@@ -149,6 +152,32 @@ TEST_F(ProfileIndex, NoWavelengthAndTheLowestPeaks) {
   EXPECT_NE(screen.find("FROM neither the file nor the options (Cu K-alpha-1 assumed)"), std::string::npos);
   EXPECT_NE(screen.find(" K-ALPHA-2: NONE (NO SECOND WAVELENGTH GIVEN"), std::string::npos);
   EXPECT_NE(screen.find(" THE 5 LOWEST IN ANGLE ARE USED, "), std::string::npos);
+}
+
+// At a wavelength shorter than Cu K-alpha-1 the run scales the tolerances
+// (and says so); the peak table names the options that index it the same
+// way, and a D1 on a --card keeps them as given.
+TEST_F(ProfileIndex, ShortWavelengthScalesTheTolerances) {
+  write("mo.xy", tetragonal_scan(0.7));
+  ASSERT_EQ(run({"index", file("mo.xy"), "--peaks", file("mo.csv")}), 0) << errors_.str();
+  EXPECT_NE(screen_.str().find(" WAVELENGTH 0.700000 A FROM the file (line 1)"), std::string::npos);
+  EXPECT_NE(screen_.str().find(" TOLERANCES D1=0.00009087379, D2=0.00018174759 (THE DEFAULTS SCALED"),
+            std::string::npos)
+      << screen_.str();
+  const std::string full = slurp(file("mo.lis"));
+  EXPECT_NE(full.find(" D1=   .000091 SSQTL=   .050000 D2=   .000182 WAVE=   .700000"), std::string::npos);
+  const std::string csv = slurp(file("mo.csv"));
+  EXPECT_NE(csv.find("(index this list with --wave 0.7 --card \"D1=0.00009087379, D2=0.00018174759\")"),
+            std::string::npos)
+      << csv.substr(0, 200);
+  const std::string first = slurp(file("mo.short"));
+  ASSERT_EQ(run({"index", file("mo.csv"), "--wave", "0.7", "--card", "D1=0.00009087379, D2=0.00018174759"}), 0);
+  EXPECT_EQ(cell_lines(slurp(file("mo.short"))), cell_lines(first));
+  EXPECT_NE(first.find("TETRAGONAL"), std::string::npos);
+
+  ASSERT_EQ(run({"index", file("mo.xy"), "--card", "D1=0.0001", "-o", file("given")}), 0);
+  EXPECT_EQ(screen_.str().find(" TOLERANCES"), std::string::npos);
+  EXPECT_NE(slurp(file("given.lis")).find(" D1=   .000100 SSQTL=   .050000 D2=   .000400"), std::string::npos);
 }
 
 }  // namespace
