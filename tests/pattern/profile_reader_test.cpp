@@ -119,7 +119,7 @@ TEST_F(ProfileReader, EachLayoutByItsReader) {
        "# calibration\n# Wavelength: 4.066e-11 m\n# 2th_deg I\n" + xy_lines(400, 1.0, 0.02, false),
        "x-y columns", 400, 1.0, 1.0 + 0.02 * 399, false, {0.4066}, 0},
       {"x y sigma, then a peak table block", "h.txt",
-       "IGOR-like export\nBEGIN\n" + xy_lines(300, 5.0, 0.01, true) +
+       "Exported scan\nBEGIN\n" + xy_lines(300, 5.0, 0.01, true) +
            "END\nPEAKS\n1 5.5 100\n2 6.1 80\n3 7.2 60\n",
        "x-y columns", 300, 5.0, 5.0 + 0.01 * 299, true, {}, 5},
       {"csv with a header and CRLF", "i.csv",
