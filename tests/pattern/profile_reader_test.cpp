@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,9 @@ namespace {
 class ProfileReader : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two test runs on one machine apart.
     dir_ = std::filesystem::temp_directory_path() /
-           ("korva_profile_" +
+           ("korva_profile_" + std::to_string(getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
