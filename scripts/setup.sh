@@ -15,6 +15,7 @@ packages=(
   libcli11-dev
   libxy-dev
   libgsl-dev
+  pkg-config
   libgtest-dev
   libbenchmark-dev
 )

@@ -13,12 +13,14 @@
 #include "cli/index_options.hpp"
 #include "cli/index_report.hpp"
 #include "cli/output_names.hpp"
+#include "cli/profile_peaks.hpp"
 #include "cli/series_command.hpp"
 #include "cli/program.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
+#include "pattern/profile_detection.hpp"
 #include "peaks/classic_input_check.hpp"
 #include "peaks/line_parts.hpp"
 #include "peaks/profile_check.hpp"
@@ -269,75 +271,93 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
     return failure(errors, "cannot read the peak list \"" + o.peaks +
                                "\": it is not a regular file (a device or a pipe)");
   }
-  errno = 0;
-  std::ifstream peak_file(o.peaks, std::ios::binary);
-  if (!peak_file.is_open()) {
-    return failure(errors,
-                   "cannot open the peak list \"" + o.peaks + "\"" +
-                       (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
-  }
-  std::vector<TextLine> text;
-  try {
-    text = read_text_lines(peak_file, o.peaks);
-  } catch (const FatalStop& e) {
-    return failure(errors, e.what());
-  }
-  if (peak_file.bad()) return failure(errors, o.peaks + ": the peak list cannot be read");
-  peak_file.close();
-  if (looks_like_classic_input(text)) return classic_file_run(o, screen, errors);
-
   PeakList list;
   int lines_read = 0;
-  if (report != nullptr) report->failure = FileFailure::Refused;
   float wave = kDefaultWave;
   std::string wave_from = "(DEFAULT)";
-  try {
-    list = read_peak_list(text, o.peaks, o.list);
-    std::vector<float> positions;
-    for (const Peak& p : list.peaks) positions.push_back(p.position);
-    if (looks_like_profile(positions)) {
-      throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
-                      std::to_string(list.last_line) + " are a measured pattern (" +
-                      std::to_string(positions.size()) +
-                      " evenly spaced points), not a peak list; give the positions of its peaks");
-    }
-    o.list.unit = list.unit;
-    if (o.wave) {
-      wave = *o.wave;
-      wave_from = "(OPTION)";
-      if (list.wave && std::fabs(*list.wave - static_cast<double>(wave)) > 1e-4 * *list.wave) {
-        list.warnings.push_back(o.peaks + ": the wavelength " + wave_shown(wave) +
-                                " A of the option is used, while " +
-                                lower_case(list.wave_source) + " states " + list.wave_text);
-      }
-    } else if (card_wave) {
-      wave = *card_wave;
-      wave_from = "(--card)";
-    } else if (list.wave) {
-      // Guard: the wavelength the file states must lie in the range the
-      // input reader accepts; the message names the line, not the card.
-      const double w = *list.wave;
-      if (!(w >= 0.1 && w <= 10.0)) {
-        throw FatalStop(o.peaks + ": the wavelength " + list.wave_text + " (" +
-                        lower_case(list.wave_source) + ") is " + wave_shown(static_cast<float>(w)) +
-                        " A, outside the range 0.1 to 10 A; give --wave");
-      }
-      wave = static_cast<float>(w);
-      o.wave = wave;
-      o.wave_text = card_number(wave);
-      wave_from = "FROM " + list.wave_source;
-      if (list.wave_text.find(" A") == std::string::npos) wave_from += " (" + list.wave_text + ")";
-    }
-    items = index_card_items(o, nullptr);
+  // A measured profile (by its format, or a text of many evenly spaced
+  // points): its peak search gives the lines.
+  std::optional<ProfileRun> profile;
+  if (looks_like_profile(o.peaks)) {
+    if (report != nullptr) report->failure = FileFailure::Refused;
+    const int status = profile_peak_list(o, card_wave, items, profile, list, screen, errors);
+    if (status >= 0) return status;
     lines_read = static_cast<int>(list.peaks.size());
-    prepare_peaks(list, o.peaks, list.unit, wave);
-    check_enough_lines(list, o.peaks, wave);
-    // The card checks that need the number of lines (SELECT).
-    index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
-  } catch (const FatalStop& e) {
-    return failure(errors, e.what());
-  } catch (const UsageError& e) {
-    return failure(errors, std::string("index: ") + e.what());
+    wave = o.wave ? *o.wave : card_wave ? *card_wave : kDefaultWave;
+    try {
+      index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
+    } catch (const UsageError& e) {
+      return failure(errors, std::string("index: ") + e.what());
+    }
+  } else {
+    const std::string refusal = pattern_options_with_peak_list(o);
+    if (!refusal.empty()) return failure(errors, refusal);
+    errno = 0;
+    std::ifstream peak_file(o.peaks, std::ios::binary);
+    if (!peak_file.is_open()) {
+      return failure(errors,
+                     "cannot open the peak list \"" + o.peaks + "\"" +
+                         (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    }
+    std::vector<TextLine> text;
+    try {
+      text = read_text_lines(peak_file, o.peaks);
+    } catch (const FatalStop& e) {
+      return failure(errors, e.what());
+    }
+    if (peak_file.bad()) return failure(errors, o.peaks + ": the peak list cannot be read");
+    peak_file.close();
+    if (looks_like_classic_input(text)) return classic_file_run(o, screen, errors);
+
+    if (report != nullptr) report->failure = FileFailure::Refused;
+    try {
+      list = read_peak_list(text, o.peaks, o.list);
+      std::vector<float> positions;
+      for (const Peak& p : list.peaks) positions.push_back(p.position);
+      if (looks_like_profile(positions)) {
+        throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
+                        std::to_string(list.last_line) + " are a measured pattern (" +
+                        std::to_string(positions.size()) +
+                        " evenly spaced points), too short a scan for the peak search; give the positions of its peaks");
+      }
+      o.list.unit = list.unit;
+      if (o.wave) {
+        wave = *o.wave;
+        wave_from = "(OPTION)";
+        if (list.wave && std::fabs(*list.wave - static_cast<double>(wave)) > 1e-4 * *list.wave) {
+          list.warnings.push_back(o.peaks + ": the wavelength " + wave_shown(wave) +
+                                  " A of the option is used, while " +
+                                  lower_case(list.wave_source) + " states " + list.wave_text);
+        }
+      } else if (card_wave) {
+        wave = *card_wave;
+        wave_from = "(--card)";
+      } else if (list.wave) {
+        // Guard: the wavelength the file states must lie in the range the
+        // input reader accepts; the message names the line, not the card.
+        const double w = *list.wave;
+        if (!(w >= 0.1 && w <= 10.0)) {
+          throw FatalStop(o.peaks + ": the wavelength " + list.wave_text + " (" +
+                          lower_case(list.wave_source) + ") is " + wave_shown(static_cast<float>(w)) +
+                          " A, outside the range 0.1 to 10 A; give --wave");
+        }
+        wave = static_cast<float>(w);
+        o.wave = wave;
+        o.wave_text = card_number(wave);
+        wave_from = "FROM " + list.wave_source;
+        if (list.wave_text.find(" A") == std::string::npos) wave_from += " (" + list.wave_text + ")";
+      }
+      items = index_card_items(o, nullptr);
+      lines_read = static_cast<int>(list.peaks.size());
+      prepare_peaks(list, o.peaks, list.unit, wave);
+      check_enough_lines(list, o.peaks, wave);
+      // The card checks that need the number of lines (SELECT).
+      index_card_items(o, nullptr, static_cast<int>(list.peaks.size()));
+    } catch (const FatalStop& e) {
+      return failure(errors, e.what());
+    } catch (const UsageError& e) {
+      return failure(errors, std::string("index: ") + e.what());
+    }
   }
 
   // Output names, none of them an input or another output.
@@ -423,7 +443,7 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
                        (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   }
 
-  screen << reading_line(list, o.peaks, wave, wave_from) << '\n';
+  if (!profile) screen << reading_line(list, o.peaks, wave, wave_from) << '\n';
   screen << " DAVRIN\"S KORVA90\n"
          << "          FOR VAX/VMS SYSTEMS\n"
          << "          ORIGINAL VERSION   JAN 31,1990\n"
@@ -461,6 +481,10 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
                         {"lines_used", static_cast<int>(list.peaks.size())}};
     if (list.has_intensity) {
       for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
+    }
+    if (profile) {
+      source.peak_search = peak_search_json(*profile);
+      source.profile = &*profile;
     }
     written = write_result_files(results, log, source, stop_message, errors);
   }

@@ -132,6 +132,8 @@ struct Given {
   std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
   std::string stem, write_input, json, plot, summary;
+  std::string range, min_significance, max_peaks, peaks_csv, kalpha2;
+  bool peaks_only = false;
   bool decimal_comma = false;
   bool no_zero = false;
   bool no_mono = false, thorough = false, tric = false, no_recheck = false;
@@ -236,6 +238,29 @@ const CLI::Validator kSeparatorName(
     [](std::string& value) -> std::string { return separator_of(value) != '\0' ? "" : "unknown"; },
     "");
 
+// A 2-theta range MIN:MAX, either end left out, 0 to 180, MIN below MAX.
+bool range_text(const std::string& v, std::optional<double>& lo, std::optional<double>& hi) {
+  const std::size_t colon = v.find(':');
+  if (colon == std::string::npos || v == ":") return false;
+  float a = 0.0f, b = 0.0f;
+  if (colon > 0) {
+    if (!parse_real(v.substr(0, colon), a) || a < 0.0f || a >= 180.0f) return false;
+    lo = static_cast<double>(a);
+  }
+  if (colon + 1 < v.size()) {
+    if (!parse_real(v.substr(colon + 1), b) || b < 0.0f || b > 180.0f) return false;
+    hi = static_cast<double>(b);
+  }
+  return !(lo && hi) || *lo < *hi;
+}
+
+const CLI::Validator kRange(
+    [](std::string& value) -> std::string {
+      std::optional<double> lo, hi;
+      return range_text(value, lo, hi) ? "" : "not a range";
+    },
+    "");
+
 const CLI::Validator kUnitName(
     [](std::string& value) -> std::string {
       return peak_unit_from_name(value) ? "" : "unknown unit";
@@ -249,6 +274,8 @@ void define_options(CLI::App& app, Given& g) {
       "Indexes a peak list: the longest run of lines with the same columns of numbers (blanks,\n"
       "tabs, commas or semicolons between them); lines before it are metadata, a line of words\n"
       "just before it a header that names the columns; lines starting with #, ! or ; are comments.\n"
+      "A measured profile (a diffractometer file, or a text of many evenly spaced points) is\n"
+      "searched for its peaks first, and those are indexed.\n"
       "The listings go to STEM.lis and STEM.short beside PEAKS (STEM = PEAKS without its\n"
       "extension).");
   app.formatter(std::make_shared<HelpFormat>());
@@ -287,6 +314,9 @@ void define_options(CLI::App& app, Given& g) {
   CLI::Option* anode =
       value("--anode", g.anode, "X", "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag",
             CLI::IsMember(anode_names()), "unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
+  anode->description(
+      "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag (and, for a\n"
+      "profile, its K-alpha-2)");
   wave->excludes(anode);
   app.add_option("--card", g.cards,
                  "any keywords of the classic keyword card (e.g. \"NIX=2, D1=0.0003\")")
@@ -338,6 +368,37 @@ void define_options(CLI::App& app, Given& g) {
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
+
+  const char* profiles =
+      "Measured profiles (a diffractometer file, or a text of many evenly spaced points)";
+  value("--range", g.range, "MIN:MAX",
+        "search only this 2-theta range, degrees (either end may be left out)", kRange,
+        "expected MIN:MAX in degrees 2-theta, 0 to 180, MIN below MAX (either may be left out)")
+      ->group(profiles);
+  value("--min-significance", g.min_significance, "S",
+        "smallest significance of a peak, 1 to 1000 (default 5): its\n"
+        "curvature over the curvature's standard deviation from counting",
+        CLI::Range(1.0f, 1000.0f) & kFixed, "expected a number from 1 to 1000")
+      ->group(profiles);
+  value("--max-peaks", g.max_peaks, "N",
+        "at most N peaks, the lowest in angle, go to the indexing (1 to 99;\n"
+        "default 99)",
+        CLI::Range(1, kMaxPeaks) & kWhole,
+        "expected a number of peaks from 1 to " + std::to_string(kMaxPeaks))
+      ->group(profiles);
+  value("--peaks", g.peaks_csv, "FILE.csv",
+        "write the peaks found as a peak list that index reads back", kNamed, "needs a file name")
+      ->group(profiles);
+  app.add_flag("--peaks-only", g.peaks_only,
+               "search the peaks, show them (and write --peaks), do not index")
+      ->disable_flag_override()
+      ->group(profiles);
+  value("--kalpha2", g.kalpha2, "M",
+        "fit (each peak a K-alpha-1/K-alpha-2 doublet), strip (remove\n"
+        "K-alpha-2 before the search) or none; default: fit when the file\n"
+        "names two wavelengths or --anode is given, else none",
+        CLI::IsMember({"fit", "strip", "none"}), "use fit, strip or none")
+      ->group(profiles);
 
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
   value("--summary", g.summary, "FILE",
@@ -446,6 +507,19 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     }
   }
   o.cards = g.cards;
+  o.pattern.anode = g.anode;
+  if (!g.range.empty()) range_text(g.range, o.pattern.range_min, o.pattern.range_max);
+  if (!g.min_significance.empty()) {
+    float v = 0.0f;
+    parse_real(g.min_significance, v);
+    o.pattern.min_significance = static_cast<double>(v);
+  }
+  if (!g.max_peaks.empty()) o.pattern.max_peaks = whole(g.max_peaks);
+  o.pattern.peaks_csv = g.peaks_csv;
+  o.pattern.peaks_only = g.peaks_only;
+  if (g.kalpha2 == "fit") o.pattern.alpha2 = Alpha2Mode::Fit;
+  if (g.kalpha2 == "strip") o.pattern.alpha2 = Alpha2Mode::Strip;
+  if (g.kalpha2 == "none") o.pattern.alpha2 = Alpha2Mode::None;
   const struct {
     const char* option;
     const std::string& given;
@@ -481,6 +555,8 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.write_input = g.write_input;
   o.results.json = g.json;
   o.results.plot = g.plot;
+  if (o.pattern.peaks_only && o.results.wanted())
+    throw UsageError("--peaks-only writes no JSON file or plot (use --peaks FILE.csv)");
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/result_files.hpp"
+#include "pattern/pattern_options.hpp"
 #include "peaks/peak_list.hpp"
 
 namespace korva {
@@ -38,6 +39,7 @@ struct IndexOptions {
   std::string stem;         // -o
   std::string write_input;  // --write-input
   ResultFiles results;
+  PatternOptions pattern;  // the peak search of a measured profile
 };
 
 // Reads the arguments after "index". Throws UsageError.

@@ -13,6 +13,7 @@
 #include "refine/refinement_log.hpp"
 #include "results/fit_plot.hpp"
 #include "results/json_report.hpp"
+#include "results/profile_plot.hpp"
 
 namespace korva {
 
@@ -90,7 +91,8 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
                        std::ostream& errors) {
   int status = 0;
   if (!files.json.empty()) {
-    JsonSource js{source.interface, source.input_file, source.peak_list, stop_message};
+    JsonSource js{source.interface, source.input_file, source.peak_list, stop_message,
+                  source.peak_search};
     // The report's strings are valid UTF-8 already; replacing what is not
     // keeps the writer from throwing should one slip through.
     const std::string text =
@@ -102,7 +104,9 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   }
   if (!files.plot.empty()) {
     PlotSource ps{std::filesystem::path(source.input_file).filename().string(), source.intensity};
-    if (!write_text(files.plot, fit_plot_svg(log, ps))) {
+    const std::string svg =
+        source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
+    if (!write_text(files.plot, svg)) {
       errors << "korva90: writing the plot \"" << files.plot << "\" failed\n";
       status = 1;
     }

@@ -12,6 +12,7 @@
 namespace korva {
 
 struct RefinementLog;
+struct ProfileRun;
 
 struct ResultFiles {
   std::string json;
@@ -25,6 +26,8 @@ struct ResultSource {
   std::string input_file;
   nlohmann::json peak_list;                // index: the peak list read
   std::map<std::string, float> intensity;  // index: intensity by line tag
+  nlohmann::json peak_search;              // index of a profile: the peak search
+  const ProfileRun* profile = nullptr;     // index of a profile: drawn by the plot
 };
 
 // Reads "--json FILE" and "--plot FILE" pairs; returns the problem, or an

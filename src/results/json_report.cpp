@@ -373,6 +373,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
   doc["interface"] = source.interface;
   doc["input_file"] = source.input_file;
   if (!source.peak_list.is_null()) doc["peak_list"] = source.peak_list;
+  if (!source.peak_search.is_null()) doc["peak_search"] = source.peak_search;
   if (!source.error.empty()) doc["error"] = source.error;
 
   json problems = json::array();

@@ -20,6 +20,7 @@ struct JsonSource {
   std::string input_file;
   nlohmann::json peak_list;  // the index command's description of the peak list (or null)
   std::string error;         // the message of a run that stopped on an error
+  nlohmann::json peak_search;  // the peak search of a measured profile (or null)
 };
 
 nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);

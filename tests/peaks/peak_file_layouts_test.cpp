@@ -134,9 +134,8 @@ TEST_F(PeakFileRuns, ContradictionsAndOtherFilesAreNeverSilent) {
   classic += "        0.000000\nCHOICE=3, END*\n";
   const std::string y2o3 = "2theta I\n16.7043 2\n20.5342 30\n29.1750 100\n31.5608 5\n33.8068 35\n";
   const std::vector<Case> cases = {
-      {"a measured pattern", profile, {}, 1,
-       "korva90: PEAKS: lines 1-300 are a measured pattern (300 evenly spaced points), not a peak "
-       "list; give the positions of its peaks\n"},
+      {"a measured pattern without peaks", profile, {}, 1,
+       "korva90: PEAKS: no peaks found to index\n"},
       {"a classic input file", classic, {}, 0,
        "korva90: note: PEAKS is a classic input file (a title, the lines, a zero line and a keyword "
        "card): it is run as \"korva90 PEAKS STEM.lis STEM.short\" runs it\n"},

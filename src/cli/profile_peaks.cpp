@@ -1,0 +1,120 @@
+#include "cli/profile_peaks.hpp"
+
+#include <array>
+#include <fstream>
+#include <ostream>
+
+#include "cli/run_session.hpp"
+#include "input/input_error.hpp"
+#include "input/keyword_table.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr float kDefaultWave = 1.5405981f;
+
+int failure(std::ostream& errors, const std::string& message) {
+  errors << "korva90: " << message << '\n';
+  return 1;
+}
+
+bool write_file(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::out | std::ios::trunc);
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// True when a --card text sets the keyword.
+bool card_sets(const std::vector<std::string>& cards, const std::string& key) {
+  for (const std::string& text : cards) {
+    std::string compact;
+    for (char c : text) {
+      if (c != ' ' && c != '\t') compact += c;
+    }
+    for (std::size_t at = compact.find(key + "="); at != std::string::npos;
+         at = compact.find(key + "=", at + 1)) {
+      if (at == 0 || compact[at - 1] == ',') return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string pattern_options_with_peak_list(const IndexOptions& o) {
+  if (!o.pattern.any()) return {};
+  return "index: " + o.peaks +
+         " is a peak list, not a measured profile; the peak-search options (--range, "
+         "--min-significance, --max-peaks, --peaks, --peaks-only, --kalpha2) do not apply";
+}
+
+int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
+                      std::vector<std::string>& items, std::optional<ProfileRun>& profile,
+                      PeakList& list, std::ostream& screen, std::ostream& errors) {
+  // --anode names the K-alpha lines itself; --wave or a --card WAVE one wavelength.
+  std::optional<double> user_wave;
+  if (o.wave && o.pattern.anode.empty()) user_wave = *o.wave;
+  if (card_wave) user_wave = *card_wave;
+  try {
+    profile = run_profile_search(o.peaks, o.pattern, user_wave);
+  } catch (const ProfileError& e) {
+    return failure(errors, e.what());
+  }
+  screen << profile_summary(*profile);
+  // The file's wavelength goes on the card as --wave would put it.
+  if (profile->wave_from_file && !o.wave && !card_wave) {
+    o.wave = static_cast<float>(profile->settings.wave1);
+    o.wave_text = card_decimal(*o.wave);
+    try {
+      items = index_card_items(o, &card_wave);
+    } catch (const UsageError& e) {
+      return failure(errors, std::string("index: ") + e.what());
+    }
+  }
+  // Guard: the default tolerances D1 and D2 (in sin^2 theta) suit Cu
+  // K-alpha-1. At a shorter wavelength the lines lie at lower angles, where
+  // a given 2-theta error changes sin^2 theta less, by about the ratio of
+  // the wavelengths, so the defaults would let almost any cell pass. A
+  // profile's run at a wavelength shorter than Cu K-alpha-1 (by more than
+  // the 0.1 % a file's rounded value may be off) scales both by
+  // wavelength / 1.5405981, the same 2-theta tolerance at low angle, unless
+  // a --card gives D1 or D2. Longer wavelengths keep the defaults.
+  const float wave = o.wave ? *o.wave : card_wave ? *card_wave : kDefaultWave;
+  const float scale = wave / kDefaultWave;
+  if (scale < 0.999f && !card_sets(o.cards, "D1") && !card_sets(o.cards, "D2")) {
+    const std::array<float, REAL_KEYWORDS> d = real_defaults();
+    const std::string card = "D1=" + card_decimal(d[0] * scale) + ", D2=" + card_decimal(d[2] * scale);
+    o.cards.push_back(card);
+    try {
+      items = index_card_items(o, &card_wave);
+    } catch (const UsageError& e) {
+      return failure(errors, std::string("index: ") + e.what());
+    }
+    screen << " TOLERANCES " << card << " (THE DEFAULTS SCALED TO THE WAVELENGTH)\n";
+    profile->card_note = "--card \"" + card + "\"";
+  }
+  if (!o.pattern.peaks_csv.empty()) {
+    if (same_path(o.pattern.peaks_csv, o.peaks))
+      return failure(errors, "refusing to write the peak table over the profile \"" + o.peaks + "\"");
+    if (!write_file(o.pattern.peaks_csv, peak_table_csv(*profile)))
+      return failure(errors, "cannot write the peak table \"" + o.pattern.peaks_csv + "\"");
+    screen << " PEAK TABLE: " << o.pattern.peaks_csv << "\n";
+  }
+  if (o.pattern.peaks_only) {
+    screen << peak_table_text(*profile);
+    return 0;
+  }
+  if (profile->used.empty()) return failure(errors, o.peaks + ": no peaks found to index");
+  list = peak_list_of(*profile);
+  o.list.unit = PeakUnit::TwoTheta;
+  try {
+    prepare_peaks(list, o.peaks, PeakUnit::TwoTheta, wave);
+  } catch (const FatalStop& e) {
+    return failure(errors, e.what());
+  }
+  return -1;
+}
+
+}  // namespace korva

@@ -1,0 +1,16 @@
+#pragma once
+// The background under a profile by SNIP clipping on a log-log-sqrt scale:
+// each point is replaced by the mean of its neighbours at distance p when
+// that is lower, for p = 1 up to the window, so peaks narrower than the
+// window are clipped away while a slowly curving background stays.
+
+#include <vector>
+
+namespace korva {
+
+// The background of the counts y with a clipping window of `window` points.
+// The counts are first averaged over `smoothing` points on either side, so
+// the clipping follows the mean of the noise rather than its low side.
+std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing);
+
+}  // namespace korva

@@ -1,0 +1,21 @@
+#pragma once
+// Which reader takes a file given to `index`: a profile in a format of its
+// own (BANK powder data, start-step-end counts, a binary or xylib format),
+// or a text of many evenly or nearly evenly spaced points; anything else
+// is a peak list.
+
+#include <string>
+
+#include "pattern/profile.hpp"
+
+namespace korva {
+
+// True when the file is a measured profile rather than a peak list.
+bool looks_like_profile(const std::string& path);
+
+// Reads the profile with the reader its layout calls for and checks it.
+// Throws ProfileError: one line naming the file and the problem, or the
+// formats tried when no reader takes it.
+Profile read_profile(const std::string& path, const std::string& name);
+
+}  // namespace korva

@@ -1,0 +1,200 @@
+#include "results/profile_plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "pattern/profile_run.hpp"
+#include "results/problem_results.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr double kWidth = 1100.0;
+constexpr double kHeight = 700.0;
+constexpr double kLeft = 80.0;
+constexpr double kRight = 30.0;
+constexpr double kTop = 90.0;        // upper panel
+constexpr double kBottom = 470.0;
+constexpr double kTickTop = 482.0;   // calculated positions
+constexpr double kTickBottom = 500.0;
+constexpr double kDiffTop = 530.0;   // difference panel
+constexpr double kDiffBottom = 650.0;
+
+std::string num(double v, int decimals = 2) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return out;
+}
+
+double tick_step(double span, int count) {
+  const double raw = span / count;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    if (m * p >= raw) return m * p;
+  }
+  return 10.0 * p;
+}
+
+struct Scale {
+  double lo, hi, top, bottom, vlo, vhi;
+  double x(double v) const { return kLeft + (v - lo) / (hi - lo) * (kWidth - kLeft - kRight); }
+  double y(double v) const { return bottom - (v - vlo) / (vhi - vlo) * (bottom - top); }
+};
+
+// A curve as a polyline; at most two points (lowest and highest) per pixel
+// column, so a long scan stays a small file that draws the same.
+std::string polyline(const std::vector<double>& x, const std::vector<double>& v, std::size_t a,
+                     std::size_t b, const Scale& s, const char* colour, double width) {
+  std::string pts;
+  std::size_t i = a;
+  while (i < b) {
+    const int column = static_cast<int>(s.x(x[i]));
+    std::size_t j = i, lo = i, hi = i;
+    while (j < b && static_cast<int>(s.x(x[j])) == column) {
+      if (v[j] < v[lo]) lo = j;
+      if (v[j] > v[hi]) hi = j;
+      ++j;
+    }
+    const std::size_t first = std::min(lo, hi), second = std::max(lo, hi);
+    pts += num(s.x(x[first]), 1) + "," + num(s.y(v[first]), 1) + " ";
+    if (second != first) pts += num(s.x(x[second]), 1) + "," + num(s.y(v[second]), 1) + " ";
+    i = j;
+  }
+  return "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" +
+         num(width, 1) + "\" points=\"" + pts + "\"/>\n";
+}
+
+std::string cell_line(const ProblemResults& r) {
+  if (r.best == nullptr) return "NO CELL: no cell was refined and listed";
+  const RefinedCell& c = *r.best;
+  const CellConstants& k = c.cell;
+  const auto f = [](float v, int d) { return num(static_cast<double>(v), d); };
+  std::string t = r.accepted != nullptr ? "ACCEPTED CELL: " : "NOT ACCEPTED \u2014 best refined cell: ";
+  t += std::string(crystal_system_name(c.ISYM)) + "  a=" + f(k.A, 4) + " b=" + f(k.B, 4) +
+       " c=" + f(k.C, 4) + " \u00c5  \u03b1=" + f(k.AL, 3) + " \u03b2=" + f(k.BE, 3) +
+       " \u03b3=" + f(k.GA, 3) + "\u00b0  V=" + f(k.VOLM, 2) + " \u00c5\u00b3  M(20)=" +
+       std::to_string(c.M20);
+  return t;
+}
+
+}  // namespace
+
+std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run) {
+  const Profile& p = run.profile;
+  const SearchResult& s = run.search;
+  const std::size_t a = s.first, b = s.last;
+  std::vector<double> diff(p.x.size(), 0.0);
+  double vmax = 0.0, dmin = 0.0, dmax = 0.0;
+  for (std::size_t i = a; i < b; ++i) {
+    vmax = std::max({vmax, p.y[i], s.fitted[i]});
+    diff[i] = p.y[i] - s.fitted[i];
+    dmin = std::min(dmin, diff[i]);
+    dmax = std::max(dmax, diff[i]);
+  }
+  if (!(vmax > 0.0)) vmax = 1.0;
+  const double dspan = std::max({dmax, -dmin, 1.0});
+  Scale up{p.x[a], p.x[b - 1], kTop, kBottom, 0.0, vmax * 1.08};
+  if (!(up.hi > up.lo)) up.hi = up.lo + 1.0;
+  Scale down{up.lo, up.hi, kDiffTop, kDiffBottom, -dspan, dspan};
+
+  const std::vector<ProblemResults> results = results_by_problem(log);
+  const ProblemResults* answer = nullptr;
+  for (const ProblemResults& r : results) {
+    if (r.best != nullptr) {
+      answer = &r;
+      break;
+    }
+  }
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth, 0) + "\" height=\"" +
+         num(kHeight, 0) + "\" viewBox=\"0 0 " + num(kWidth, 0) + " " + num(kHeight, 0) +
+         "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  const std::string name = std::filesystem::path(run.name).filename().string();
+  svg += "<text class=\"title\" x=\"" + num(kLeft) + "\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" +
+         escaped(name + "  \u2014  " + std::to_string(s.peaks.size()) + " peaks above significance " +
+                 num(run.settings.min_significance, 1) + ", \u03bb=" + num(run.settings.wave1, 5) +
+                 " \u00c5") +
+         "</text>\n";
+  const std::string verdict = answer != nullptr ? cell_line(*answer) : std::string("NO CELL");
+  svg += "<text class=\"verdict\" x=\"" + num(kLeft) + "\" y=\"46\" font-size=\"13\" fill=\"" +
+         (answer != nullptr && answer->accepted != nullptr ? "#1a7f37" : "#d62728") + "\">" +
+         escaped(verdict) + "</text>\n";
+  svg += "<text x=\"" + num(kLeft) + "\" y=\"66\" font-size=\"12\">"
+         "<tspan fill=\"#555555\">\u25cf counts</tspan>  <tspan fill=\"#2ca02c\">\u2014 background</tspan>  "
+         "<tspan fill=\"#d62728\">\u2014 fit</tspan>  <tspan fill=\"#1f5fbf\">\u25bc peak found</tspan>  "
+         "<tspan fill=\"#9467bd\">| calculated</tspan>  <tspan fill=\"#333333\">\u2014 counts \u2212 fit</tspan></text>\n";
+
+  // Frames and the 2-theta axis.
+  for (const Scale* sc : {&up, &down}) {
+    svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(sc->top) + "\" width=\"" +
+           num(kWidth - kLeft - kRight) + "\" height=\"" + num(sc->bottom - sc->top) +
+           "\" fill=\"none\" stroke=\"#888888\"/>\n";
+  }
+  const double step = tick_step(up.hi - up.lo, 10);
+  for (double t = std::ceil(up.lo / step) * step; t <= up.hi + 1e-9; t += step) {
+    svg += "<line x1=\"" + num(up.x(t)) + "\" y1=\"" + num(kDiffBottom) + "\" x2=\"" + num(up.x(t)) +
+           "\" y2=\"" + num(kDiffBottom + 5) + "\" stroke=\"#333333\"/>\n<text x=\"" + num(up.x(t)) +
+           "\" y=\"" + num(kDiffBottom + 20) + "\" font-size=\"12\" text-anchor=\"middle\">" +
+           num(t, step < 1.0 ? 1 : 0) + "</text>\n";
+  }
+  svg += "<text x=\"" + num(kWidth / 2) + "\" y=\"" + num(kHeight - 8) +
+         "\" font-size=\"13\" text-anchor=\"middle\">2\u03b8 (degrees)</text>\n";
+  const double ystep = tick_step(up.vhi, 5);
+  for (double t = 0.0; t <= up.vhi; t += ystep) {
+    svg += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(up.y(t) + 4) +
+           "\" font-size=\"11\" text-anchor=\"end\">" + num(t, 0) + "</text>\n";
+  }
+  svg += "<text x=\"18\" y=\"" + num((kTop + kBottom) / 2) +
+         "\" font-size=\"13\" transform=\"rotate(-90 18 " + num((kTop + kBottom) / 2) +
+         ")\" text-anchor=\"middle\">counts</text>\n";
+
+  svg += "<g class=\"counts\">" + polyline(p.x, p.y, a, b, up, "#555555", 1.0) + "</g>\n";
+  svg += "<g class=\"background\">" + polyline(p.x, s.background, a, b, up, "#2ca02c", 1.2) + "</g>\n";
+  svg += "<g class=\"fit\">" + polyline(p.x, s.fitted, a, b, up, "#d62728", 1.0) + "</g>\n";
+  svg += "<g class=\"peaks\" fill=\"#1f5fbf\">\n";
+  for (const FoundPeak& f : s.peaks) {
+    const auto it = std::lower_bound(p.x.begin(), p.x.end(), f.two_theta);
+    const std::size_t i = std::min(static_cast<std::size_t>(it - p.x.begin()), p.x.size() - 1);
+    const double px = up.x(f.two_theta), py = up.y(std::max(p.y[i], s.fitted[i])) - 4.0;
+    svg += "<path d=\"M" + num(px - 3.5) + "," + num(py - 7) + " L" + num(px + 3.5) + "," +
+           num(py - 7) + " L" + num(px) + "," + num(py) + " Z\"/>\n";
+  }
+  svg += "</g>\n<g class=\"calculated\" stroke=\"#9467bd\">\n";
+  if (answer != nullptr && answer->best != nullptr) {
+    for (const ListedLine& l : answer->best->listing.rows) {
+      if (l.kind == ListedLine::Kind::Unindexed) continue;
+      const double t = static_cast<double>(l.tth_calc);
+      if (t < up.lo || t > up.hi) continue;
+      svg += "<line x1=\"" + num(up.x(t)) + "\" y1=\"" + num(kTickTop) + "\" x2=\"" + num(up.x(t)) +
+             "\" y2=\"" + num(kTickBottom) + "\"/>\n";
+    }
+  }
+  svg += "</g>\n";
+  svg += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(down.y(0.0)) + "\" x2=\"" +
+         num(kWidth - kRight) + "\" y2=\"" + num(down.y(0.0)) + "\" stroke=\"#bbbbbb\"/>\n";
+  svg += "<g class=\"difference\">" + polyline(p.x, diff, a, b, down, "#333333", 0.8) + "</g>\n";
+  svg += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(kDiffTop + 10) +
+         "\" font-size=\"11\" text-anchor=\"end\">" + num(dspan, 0) + "</text>\n";
+  svg += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(kDiffBottom) +
+         "\" font-size=\"11\" text-anchor=\"end\">" + num(-dspan, 0) + "</text>\n";
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace korva

@@ -1,0 +1,18 @@
+#pragma once
+// A picture of a measured profile and its answer as an SVG document: the
+// counts, the background, the fitted profile and a marker on each peak
+// found in the upper panel, the calculated positions of the accepted (or
+// best listed) cell as ticks below it, and the counts minus the fit in a
+// lower panel; the cell and its figures of merit in the title.
+
+#include <string>
+
+#include "refine/refinement_log.hpp"
+
+namespace korva {
+
+struct ProfileRun;
+
+std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run);
+
+}  // namespace korva
