@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "recheck/recheck_doubt.hpp"
+#include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 
 namespace korva {
@@ -37,14 +38,14 @@ std::string joined(const std::string& a, const std::string& b) {
   return a + "; " + b;
 }
 
-std::string recheck_doubt_text(const RecheckRecord& r) {
-  if (r.chosen_doubt == "low_merit") {
-    return "doubtful: M(20) = " + std::to_string(r.chosen_doubt_M20) + " is below 30";
+std::string doubt_text(const FinalAnswer& a) {
+  if (a.doubt == "low_merit") {
+    return "doubtful: M(20) = " + std::to_string(a.doubt_M20) + " is below 30";
   }
-  if (r.chosen_doubt == "line_unindexed") {
-    return "doubtful: line " + std::to_string(r.chosen_doubt_line) + " is unindexed";
+  if (a.doubt == "line_unindexed") {
+    return "doubtful: line " + std::to_string(a.doubt_line) + " is unindexed";
   }
-  return "doubtful";
+  return a.doubtful() ? "doubtful" : "";
 }
 
 std::string upper(std::string s) {
@@ -68,21 +69,28 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
     row.file = file;
     row.problem = static_cast<int>(k) + 1;
     const RecheckRecord* rc = r.recheck;
-    if (rc != nullptr && rc->chosen >= 0) {
-      const RecheckCandidateRecord& c = rc->candidates[static_cast<std::size_t>(rc->chosen)];
-      put_cell(row, rc->chosen_listed ? rc->chosen_listing : c.cell);
-      row.doubtful = rc->still_doubtful;
-      if (rc->still_doubtful) row.message = recheck_doubt_text(*rc);
-      row.status = kIndexed;
-    } else if (r.accepted != nullptr) {
-      put_cell(row, *r.accepted);
-      const DoubtVerdict v = doubt_of(true, r.accepted->M20, r.accepted->listing.first_unindexed());
-      row.doubtful = v.doubtful();
-      if (v.why == Doubt::LowMerit) {
-        row.message = "doubtful: M(20) = " + std::to_string(v.M20) + " is below 30";
-      } else if (v.why == Doubt::LineUnindexed) {
-        row.message = "doubtful: line " + std::to_string(v.line) + " is unindexed";
+    // The same answer as the screen line, the JSON report and the plot.
+    const FinalAnswer answer = final_answer(r);
+    if (answer.cell != nullptr) {
+      put_cell(row, *answer.cell);
+      if (answer.zero_answer) {
+        const CellConstants& k = answer.zero_cell;
+        row.system = crystal_system_name(answer.zero_ISYM);
+        row.a = k.A;
+        row.b = k.B;
+        row.c = k.C;
+        row.alpha = k.AL;
+        row.beta = k.BE;
+        row.gamma = k.GA;
+        row.volume = k.VOLM;
+        row.M20 = answer.zero_M20;
+        row.F_N = std::nullopt;
+        char zero[32];
+        std::snprintf(zero, sizeof zero, "%.4f", answer.zero);
+        row.message = std::string("cell refined with a zero of ") + zero + " degrees";
       }
+      row.doubtful = answer.doubtful();
+      row.message = joined(row.message, doubt_text(answer));
       row.status = kIndexed;
     } else {
       row.status = kNoCell;

@@ -1,6 +1,7 @@
 #include "results/final_answer.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "recheck/recheck_doubt.hpp"
@@ -42,7 +43,53 @@ const MeritBlock* all_lines_block(const RefinedCell& c) {
   return b.lines == c.listing.observed_lines ? &b : nullptr;
 }
 
+namespace {
+
+// The cell refined with the zero as the answer, judged by its M(20) on the
+// corrected list; an unindexed line of the cell it came from stays a doubt
+// while the corrected list leaves lines unindexed.
+void take_zero_answer(const RecheckRecord& rc, FinalAnswer& a) {
+  if (a.cell == nullptr || !rc.zero_refined || std::fabs(rc.refined_zero) < kZeroAnswerLimit) return;
+  a.zero_answer = true;
+  a.zero = rc.refined_zero;
+  a.zero_sigma = rc.refined_sigma;
+  a.zero_ISYM = rc.refined_ISYM;
+  a.zero_M20 = rc.refined_M20;
+  CellConstants& k = a.zero_cell;
+  k.A = static_cast<float>(rc.refined_cell[0]);
+  k.B = static_cast<float>(rc.refined_cell[1]);
+  k.C = static_cast<float>(rc.refined_cell[2]);
+  k.AL = static_cast<float>(rc.refined_cell[3]);
+  k.BE = static_cast<float>(rc.refined_cell[4]);
+  k.GA = static_cast<float>(rc.refined_cell[5]);
+  k.VOLM = static_cast<float>(rc.refined_cell[6]);
+  const std::string was = a.doubt;
+  const int line = a.doubt_line;
+  a.doubt = "none";
+  a.doubt_M20 = 0;
+  a.doubt_line = 0;
+  if (rc.refined_M20 < kDoubtfulMerit) {
+    a.doubt = "low_merit";
+    a.doubt_M20 = rc.refined_M20;
+  } else if (was == "line_unindexed" && rc.refined_U20 > 0) {
+    a.doubt = was;
+    a.doubt_line = line;
+  }
+}
+
+FinalAnswer chosen_answer(const ProblemResults& r);
+
+}  // namespace
+
 FinalAnswer final_answer(const ProblemResults& r) {
+  FinalAnswer a = chosen_answer(r);
+  if (r.recheck != nullptr) take_zero_answer(*r.recheck, a);
+  return a;
+}
+
+namespace {
+
+FinalAnswer chosen_answer(const ProblemResults& r) {
   FinalAnswer a;
   const RecheckRecord* rc = r.recheck;
   if (rc != nullptr && rc->chosen >= 0 &&
@@ -80,15 +127,24 @@ FinalAnswer final_answer(const ProblemResults& r) {
   return a;
 }
 
+}  // namespace
+
 std::string answer_line(const FinalAnswer& a) {
   if (a.cell == nullptr) return " RESULT: NO CELL ACCEPTED";
   const RefinedCell& c = *a.cell;
-  const CellConstants& k = c.cell;
-  std::string t = " RESULT: " + upper(crystal_system_name(c.ISYM)) + " A=" + fixed(k.A, 5) +
+  const CellConstants& k = a.zero_answer ? a.zero_cell : c.cell;
+  const int system = a.zero_answer ? a.zero_ISYM : c.ISYM;
+  std::string t = " RESULT: " + upper(crystal_system_name(system)) + " A=" + fixed(k.A, 5) +
                   " B=" + fixed(k.B, 5) + " C=" + fixed(k.C, 5) + " ALPHA=" + fixed(k.AL, 3) +
                   " BETA=" + fixed(k.BE, 3) + " GAMMA=" + fixed(k.GA, 3) +
-                  " VOL=" + fixed(k.VOLM, 2) + " M(20)=" + std::to_string(c.M20);
-  if (const MeritBlock* b = all_lines_block(c); b != nullptr) {
+                  " VOL=" + fixed(k.VOLM, 2) +
+                  " M(20)=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
+  if (a.zero_answer) {
+    // F(N) is not formed on the corrected list: the zero and its e.s.d.
+    // take its place.
+    t += " ZERO=" + fixed(static_cast<float>(a.zero), 4) + "(" +
+         std::to_string(static_cast<long>(std::lround(a.zero_sigma * 10000.0))) + ")";
+  } else if (const MeritBlock* b = all_lines_block(c); b != nullptr) {
     t += " F(" + std::to_string(b->lines) + ")=" + fixed(b->F, 1);
   }
   if (a.doubt == "low_merit") {

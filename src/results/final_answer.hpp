@@ -23,7 +23,17 @@ struct FinalAnswer {
   int doubt_M20 = 0;           // low_merit: the figure judged
   int doubt_line = 0;          // line_unindexed: the first unindexed line among 1..10
   bool doubtful() const { return doubt != "none"; }
+  // The cell refined together with a zero of the 2-theta scale, which is
+  // the answer when |zero| is 0.01 degrees or more (the cell above is the
+  // one it started from).
+  bool zero_answer = false;
+  double zero = 0.0, zero_sigma = 0.0;  // degrees
+  int zero_ISYM = 0, zero_M20 = 0;      // M(20) on the list corrected by the zero
+  CellConstants zero_cell;              // a, b, c, angles and volume; no deviations
 };
+
+// |Z| from which the cell refined with the zero is the answer.
+inline constexpr double kZeroAnswerLimit = 0.01;
 
 FinalAnswer final_answer(const ProblemResults& r);
 

@@ -106,6 +106,16 @@ std::string cell_text(const RefinedCell& c) {
   return t;
 }
 
+// The cell refined with a zero of the 2-theta scale, when it is the answer.
+std::string zero_cell_text(const FinalAnswer& a) {
+  const CellConstants& k = a.zero_cell;
+  return std::string(crystal_system_name(a.zero_ISYM)) + "  a=" + fnum(k.A, 4) + " b=" +
+         fnum(k.B, 4) + " c=" + fnum(k.C, 4) + " \u00c5  \u03b1=" + fnum(k.AL, 3) +
+         " \u03b2=" + fnum(k.BE, 3) + " \u03b3=" + fnum(k.GA, 3) + "\u00b0  V=" + fnum(k.VOLM, 2) +
+         " \u00c5\u00b3  with zero " + num(a.zero, 4) + "\u00b0, M(20)=" +
+         std::to_string(a.zero_M20) + " on the corrected list (ticks: the cell it started from)";
+}
+
 std::string merit_text(const RefinedCell& c) {
   std::string t = "M(20)=" + std::to_string(c.M20);
   if (!c.listing.blocks.empty()) {
@@ -185,7 +195,8 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   const bool good = answer.cell != nullptr && !answer.doubtful();
   svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) +
          "\" y=\"46\" font-size=\"13\" fill=\"" + (good ? "#1a7f37" : kUnindexedColour) + "\">" +
-         escaped(verdict_text(answer) + cell_text(c)) + "</text>\n";
+         escaped(verdict_text(answer) + (answer.zero_answer ? zero_cell_text(answer) : cell_text(c))) +
+         "</text>\n";
   svg += "<text class=\"merit\" x=\"" + num(kLeft) + "\" y=\"64\" font-size=\"13\">" +
          escaped(merit_text(c)) + "</text>\n";
 

@@ -308,12 +308,13 @@ json answer_json(const FinalAnswer& a) {
     j["M20"] = nullptr;
     j["F_N"] = nullptr;
   } else {
-    j["system"] = crystal_system_name(a.cell->ISYM);
-    j["cell"] = constants_json(a.cell->cell);
-    j["M20"] = a.cell->M20;
-    const MeritBlock* b = all_lines_block(*a.cell);
+    j["system"] = crystal_system_name(a.zero_answer ? a.zero_ISYM : a.cell->ISYM);
+    j["cell"] = constants_json(a.zero_answer ? a.zero_cell : a.cell->cell);
+    j["M20"] = a.zero_answer ? a.zero_M20 : a.cell->M20;
+    const MeritBlock* b = a.zero_answer ? nullptr : all_lines_block(*a.cell);
     j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
   }
+  j["zero_deg"] = a.zero_answer ? json(a.zero) : json(nullptr);
   j["screen"] = answer_line(a).substr(1);
   return j;
 }

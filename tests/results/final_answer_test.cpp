@@ -77,9 +77,16 @@ TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
       {"doubtful, the recheck chose the cell of run 2", "mcm_cdwo4", "MONO=130, RECHECK=1",
        " RESULT: MONOCLINIC A=5.07029 B=5.85744 C=5.03002 ALPHA=90.000 BETA=91.500 GAMMA=90.000"
        " VOL=149.34 M(20)=57 F(20)=60.9 (RECHECK: FROM RUN 2)"},
-      {"doubtful, the recheck kept the accepted cell and its doubt", "mcm_y2o3", "RECHECK=1",
+      {"doubtful, the recheck kept the accepted cell and its doubt", "mcm_y2o3",
+       "RECHECK=1, ZEROFIT=0",
        " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
        " VOL=1190.87 M(20)=90 F(20)=82.4 DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
+      // Listing: ZERO REFINED WITH THE CELL: Z = .0198, E.S.D. .0040; CELL REFINED
+      // WITH THE ZERO: A = 10.60350, VOLUME 1192.20, M(20) = 192 with 1 line of
+      // the first 20 unindexed on the corrected list, so line 3 stays a doubt.
+      {"the cell refined with a zero of .01 or more is the answer", "mcm_y2o3", "RECHECK=1",
+       " RESULT: CUBIC A=10.60350 B=10.60350 C=10.60350 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
+       " VOL=1192.20 M(20)=192 ZERO=0.0198(40) DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
       {"unsolved", "mcm_benactyzine_hcl", "MONO=130", " RESULT: NO CELL ACCEPTED"},
   };
   for (const auto& c : cases) {

@@ -75,11 +75,13 @@ TEST_F(FitPlot, AcceptedCellWithIntensities) {
   const auto verdict = x.root.find("text", "verdict");
   ASSERT_EQ(verdict.size(), 1u);
   // The added line at 24 degrees is observed line 3: the recheck keeps the
-  // cell, and its doubt.
+  // cell, and its doubt; the cell refined with the zero (.02 degrees) is the
+  // answer.
   EXPECT_EQ(verdict[0]->text.rfind(
-                "RECHECK'S CHOICE (from run 0), DOUBTFUL: line 3 unindexed: cubic  a=10.5", 0),
+                "RECHECK'S CHOICE (from run 0), DOUBTFUL: line 3 unindexed: cubic  a=10.60", 0),
             0u)
       << verdict[0]->text;
+  EXPECT_NE(verdict[0]->text.find("with zero 0.0198"), std::string::npos) << verdict[0]->text;
   EXPECT_TRUE(has_text(x.root, "M(20)="));
   EXPECT_TRUE(has_text(x.root, "2\u03b8 (degrees)"));
   EXPECT_TRUE(has_text(x.root, "intensity (relative)"));
