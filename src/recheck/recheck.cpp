@@ -309,20 +309,6 @@ RecheckFiguresRecord figures_record(const CellFigures& f) {
   return {f.U, f.eps, f.N20, f.M, f.M_rounded, f.volume};
 }
 
-const char* doubt_key(Doubt why) {
-  switch (why) {
-    case Doubt::NothingAccepted:
-      return "nothing_accepted";
-    case Doubt::LowMerit:
-      return "low_merit";
-    case Doubt::LineUnindexed:
-      return "line_unindexed";
-    case Doubt::None:
-      break;
-  }
-  return "none";
-}
-
 }  // namespace
 
 RecheckRecord recheck_record(const RecheckResult& r, int problem) {

@@ -16,4 +16,18 @@ DoubtVerdict doubt_of(bool accepted, int M20, int first_unindexed) {
   return v;
 }
 
+const char* doubt_key(Doubt why) {
+  switch (why) {
+    case Doubt::NothingAccepted:
+      return "nothing_accepted";
+    case Doubt::LowMerit:
+      return "low_merit";
+    case Doubt::LineUnindexed:
+      return "line_unindexed";
+    case Doubt::None:
+      break;
+  }
+  return "none";
+}
+
 }  // namespace korva

@@ -15,4 +15,8 @@ inline constexpr int kDoubtfulLines = 10;
 // unindexed (0 none).
 DoubtVerdict doubt_of(bool accepted, int M20, int first_unindexed);
 
+// The reason as the records and the JSON name it: "none", "nothing_accepted",
+// "low_merit" or "line_unindexed".
+const char* doubt_key(Doubt why);
+
 }  // namespace korva

@@ -21,20 +21,6 @@ std::string upper(std::string t) {
   return t;
 }
 
-const char* doubt_key(Doubt why) {
-  switch (why) {
-    case Doubt::NothingAccepted:
-      return "nothing_accepted";
-    case Doubt::LowMerit:
-      return "low_merit";
-    case Doubt::LineUnindexed:
-      return "line_unindexed";
-    case Doubt::None:
-      break;
-  }
-  return "none";
-}
-
 }  // namespace
 
 const MeritBlock* all_lines_block(const RefinedCell& c) {
