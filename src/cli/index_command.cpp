@@ -318,7 +318,8 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
         throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
                         std::to_string(list.last_line) + " are a measured pattern (" +
                         std::to_string(positions.size()) +
-                        " evenly spaced points), too short a scan for the peak search; give the positions of its peaks");
+                        " evenly spaced points), too short a scan for the peak search; give "
+                        "the positions of its peaks");
       }
       o.list.unit = list.unit;
       if (o.wave) {
