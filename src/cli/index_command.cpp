@@ -459,6 +459,7 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
                   full,   condensed,
                   screen, errors,
                   results.wanted() || report != nullptr ? &log : nullptr};
+  if (report != nullptr) session.threads = report->threads;
   session.restate = [&](const std::string& m) { return restated(m, input_name, o.peaks, list, o); };
   std::string stop_message;
   const int status = run_session(session, &stop_message);

@@ -11,6 +11,7 @@
 namespace korva {
 
 struct RefinementLog;
+class JobThreads;
 
 struct Session {
   std::istream& input;
@@ -23,6 +24,9 @@ struct Session {
   // Rewrites a stop message before it is reported (index names the peak
   // file's lines instead of the input made from them); empty: as it is.
   std::function<std::string(const std::string&)> restate = {};
+  // Threads lent to the recheck's further runs (a series' own); null: the
+  // recheck starts its own.
+  JobThreads* threads = nullptr;
 };
 
 // Runs every problem of the input. Returns 0 when the run ended normally,

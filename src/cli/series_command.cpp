@@ -34,23 +34,6 @@ int usage(std::ostream& errors, const std::string& message) {
   return 1;
 }
 
-// True when a --card text gives JOBS (the user's JOBS then stands).
-bool card_gives_jobs(const IndexOptions& o) {
-  for (const std::string& text : o.cards) {
-    std::string compact;
-    for (char c : text) {
-      if (c != ' ' && c != '\t') compact += c;
-    }
-    std::size_t start = 0;
-    while (start <= compact.size()) {
-      const std::size_t end = std::min(compact.find(',', start), compact.size());
-      if (compact.compare(start, 5, "JOBS=") == 0 && end - start >= 5) return true;
-      start = end + 1;
-    }
-  }
-  return false;
-}
-
 int series_threads(const IndexOptions& o) {
   int n = o.jobs.empty() ? 0 : std::stoi(o.jobs);
   if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
@@ -187,8 +170,10 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
   // The options every file runs with; a bad one stops the series here.
   IndexOptions base = options;
   const int threads = series_threads(options);
-  // The threads are the series': a file's recheck runs one run at a time.
-  base.jobs = card_gives_jobs(options) ? std::string() : "1";
+  // The threads are the series': a file's recheck runs on them too (a
+  // JOBS of the card does not start threads of its own), and --jobs is not
+  // written to each file's card.
+  base.jobs.clear();
   try {
     index_card_items(base, nullptr);
   } catch (const UsageError& e) {
@@ -226,12 +211,13 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
         }
       });
     }
-    WorkPool pool(std::min<int>(threads, static_cast<int>(std::max<std::size_t>(files.size(), 1))));
-    const bool alone = pool.threads() == 1;
+    WorkPool pool(threads);
+    LentThreads lent(pool);
+    const bool alone = pool.threads() == 1 || files.size() <= 1;
     std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < files.size(); ++i) {
       jobs.emplace_back([&, i] {
-        auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone));
+        auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone, &lent));
         progress.file_done(files[i].input, r->rows.front().wall_s.value_or(0.0));
         in_order.arrived(i, std::move(r));
       });

@@ -60,6 +60,7 @@ int run_classic(const SeriesFile& f, std::ostream& screen, std::ostream& errors,
     return 1;
   }
   Session session{input, f.input, full, condensed, screen, errors, &report.log};
+  session.threads = report.threads;
   const int status = run_session(session, &report.stop_message);
   report.failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
   int written = 0;
@@ -105,7 +106,8 @@ const char* status_of(FileFailure f) {
 
 }  // namespace
 
-FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone) {
+FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone,
+                           JobThreads* threads) {
   FileResult result;
   const auto start = std::chrono::steady_clock::now();
   const double thread_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
@@ -121,6 +123,7 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, 
   std::ostream screen(&nothing);
   std::ostringstream errors;
   IndexReport report;
+  report.threads = threads;
   int status = 1;
   try {
     if (classic_input_file(file.input)) {
@@ -153,7 +156,7 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, 
   result.rows.front().wall_s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The file's processor time is that of its thread unless its recheck ran
-  // further runs, which run on a thread of their own; then it is known only
+  // further runs, which may run on any of the series' threads; then it is known only
   // when no other file ran meanwhile.
   bool rechecked = false;
   for (const SummaryRow& row : result.rows) rechecked = rechecked || row.recheck_runs > 0;

@@ -13,6 +13,8 @@
 
 namespace korva {
 
+class JobThreads;
+
 struct SeriesFile {
   std::string input;
   std::string problem;  // why the input cannot be taken; empty to run it
@@ -28,7 +30,9 @@ struct FileResult {
 
 // Runs the file with the series' options (`options`: the file, the output
 // names and the series' own options replaced here). `alone`: no other file
-// runs meanwhile (the series runs one file at a time).
-FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone);
+// runs meanwhile (the series runs one file at a time). `threads`: the
+// series' threads, lent to the file's recheck.
+FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone,
+                           JobThreads* threads = nullptr);
 
 }  // namespace korva

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "state/job_threads.hpp"
+
 namespace korva {
 
 class WorkPool {
@@ -73,6 +75,17 @@ class WorkPool {
   std::deque<Task> queue_;
   bool ending_ = false;
   std::vector<std::jthread> helpers_;
+};
+
+// The pool's threads lent to the further runs of a file's recheck: their
+// batches go to the front of the queue, so that a started file ends first.
+class LentThreads : public JobThreads {
+ public:
+  explicit LentThreads(WorkPool& pool) : pool_(pool) {}
+  std::unique_ptr<Batch> start(std::vector<std::function<void()>> jobs) override;
+
+ private:
+  WorkPool& pool_;
 };
 
 }  // namespace korva

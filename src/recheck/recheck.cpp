@@ -202,7 +202,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
           execute_run(text, input_name, stage[i], std::stop_token{}, lines_before);
         });
       }
-      JobPool pool(threads, std::move(jobs));
+      const auto pool = start_jobs(problem.job_threads, threads, std::move(jobs));
     }
     for (RecheckRun& run : stage) {
       add_accepted(run);
@@ -260,8 +260,8 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
                     lines_before);
       });
     }
-    JobPool pool(threads, std::move(jobs));
-    for (std::size_t i = 0; i < first_stage; ++i) pool.wait(i);
+    const auto pool = start_jobs(problem.job_threads, threads, std::move(jobs));
+    for (std::size_t i = 0; i < first_stage; ++i) pool->wait(i);
     for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i]);
     choose_in(r, merit_first);
     if (!r.chosen_doubt.doubtful()) {
@@ -269,7 +269,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
     } else {
       r.stage2 = true;
       screen.open_to(planned.size());
-      for (std::size_t i = 0; i < planned.size(); ++i) pool.wait(i);
+      for (std::size_t i = 0; i < planned.size(); ++i) pool->wait(i);
     }
   }  // every thread has ended here
 

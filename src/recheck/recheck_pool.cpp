@@ -42,4 +42,23 @@ void JobPool::wait(std::size_t i) {
   finished_.wait(lock, [&] { return done_[i] != 0; });
 }
 
+namespace {
+
+class OwnBatch : public JobThreads::Batch {
+ public:
+  OwnBatch(int threads, std::vector<std::function<void()>> jobs) : pool_(threads, std::move(jobs)) {}
+  void wait(std::size_t i) override { pool_.wait(i); }
+
+ private:
+  JobPool pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<JobThreads::Batch> start_jobs(JobThreads* lent, int threads,
+                                              std::vector<std::function<void()>> jobs) {
+  if (lent != nullptr) return lent->start(std::move(jobs));
+  return std::make_unique<OwnBatch>(threads, std::move(jobs));
+}
+
 }  // namespace korva

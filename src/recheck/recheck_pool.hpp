@@ -7,9 +7,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "state/job_threads.hpp"
 
 namespace korva {
 
@@ -38,5 +41,10 @@ class JobPool {
   std::condition_variable finished_;
   std::vector<std::jthread> threads_;
 };
+
+// The jobs on the threads a caller lent, or on a pool of `threads` of the
+// recheck's own when none were lent.
+std::unique_ptr<JobThreads::Batch> start_jobs(JobThreads* lent, int threads,
+                                              std::vector<std::function<void()>> jobs);
 
 }  // namespace korva

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
+
+#include "cli/run_session.hpp"
 
 namespace korva {
 namespace {
@@ -70,6 +74,34 @@ TEST(WorkPool, WaitForOneJobOfABatch) {
     }
     batch.wait_all();
     EXPECT_EQ(order.size(), 6u);
+  }
+}
+
+// A doubtful problem's recheck on threads a series lends gives the listings
+// of a recheck on threads of its own: its runs start in the same order and
+// are used in that order, whoever runs them.
+TEST(WorkPool, RecheckOnLentThreadsListsAsOnItsOwn) {
+  std::ifstream file(std::string(KORVA_TEST_DATA) + "/mcm_cdwo4.dat");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string input = text.str();
+  const std::size_t end = input.find("END*");
+  ASSERT_NE(end, std::string::npos);
+  input.insert(end, "MONO=130, RECHECK=1, ");
+  const auto listing = [&](JobThreads* threads) {
+    std::istringstream in(input);
+    std::ostringstream full, condensed, screen, errors;
+    Session session{in, "cdwo4", full, condensed, screen, errors};
+    session.threads = threads;
+    EXPECT_EQ(run_session(session), 0) << errors.str();
+    return full.str() + condensed.str();
+  };
+  const std::string own = listing(nullptr);
+  ASSERT_NE(own.find("RECHECK"), std::string::npos);
+  for (int threads : {1, 3}) {
+    WorkPool pool(threads);
+    LentThreads lent(pool);
+    EXPECT_EQ(listing(&lent), own) << threads << " threads";
   }
 }
 
