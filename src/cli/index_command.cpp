@@ -315,11 +315,19 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
       std::vector<float> positions;
       for (const Peak& p : list.peaks) positions.push_back(p.position);
       if (looks_like_profile(positions)) {
-        throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
-                        std::to_string(list.last_line) + " are a measured pattern (" +
-                        std::to_string(positions.size()) +
-                        " evenly spaced points), too short a scan for the peak search; give "
-                        "the positions of its peaks");
+        const std::string pattern = o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
+                                    std::to_string(list.last_line) + " are a measured pattern (" +
+                                    std::to_string(positions.size()) + " evenly spaced points";
+        // A long scan written from high to low angles is no short scan:
+        // the peak search takes the points in ascending order only.
+        if (positions.back() < positions.front()) {
+          throw FatalStop(pattern +
+                          ", descending); the peak search reads a scan in ascending order: "
+                          "reverse the points");
+        }
+        throw FatalStop(pattern +
+                        "), too short a scan for the peak search; give the positions of its "
+                        "peaks");
       }
       o.list.unit = list.unit;
       if (o.wave) {

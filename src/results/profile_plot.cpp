@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pattern/profile_run.hpp"
+#include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 
 namespace korva {
@@ -80,17 +81,47 @@ std::string polyline(const std::vector<double>& x, const std::vector<double>& v,
          num(width, 1) + "\" points=\"" + pts + "\"/>\n";
 }
 
-std::string cell_line(const ProblemResults& r) {
-  if (r.best == nullptr) return "NO CELL: no cell was refined and listed";
-  const RefinedCell& c = *r.best;
-  const CellConstants& k = c.cell;
+std::string cell_text(const CellConstants& k, int ISYM) {
   const auto f = [](float v, int d) { return num(static_cast<double>(v), d); };
-  std::string t = r.accepted != nullptr ? "ACCEPTED CELL: " : "NOT ACCEPTED \u2014 best refined cell: ";
-  t += std::string(crystal_system_name(c.ISYM)) + "  a=" + f(k.A, 4) + " b=" + f(k.B, 4) +
-       " c=" + f(k.C, 4) + " \u00c5  \u03b1=" + f(k.AL, 3) + " \u03b2=" + f(k.BE, 3) +
-       " \u03b3=" + f(k.GA, 3) + "\u00b0  V=" + f(k.VOLM, 2) + " \u00c5\u00b3  M(20)=" +
-       std::to_string(c.M20);
-  return t;
+  return std::string(crystal_system_name(ISYM)) + "  a=" + f(k.A, 4) + " b=" + f(k.B, 4) +
+         " c=" + f(k.C, 4) + " \u00c5  \u03b1=" + f(k.AL, 3) + " \u03b2=" + f(k.BE, 3) +
+         " \u03b3=" + f(k.GA, 3) + "\u00b0  V=" + f(k.VOLM, 2) + " \u00c5\u00b3";
+}
+
+// The answer as the screen line gives it: the recheck's choice, else the
+// accepted cell, else the best refined one; the cell refined with the zero
+// where that is the answer; and the doubt, if any.
+std::string cell_line(const ProblemResults& r, const FinalAnswer& a) {
+  const RefinedCell* shown = a.cell != nullptr ? a.cell : r.best;
+  if (shown == nullptr) return "NO CELL: no cell was refined and listed";
+  std::string t;
+  switch (a.source) {
+    case FinalAnswer::Source::Recheck:
+      t = "RECHECK'S CHOICE (from run " + std::to_string(a.run) + ")";
+      break;
+    case FinalAnswer::Source::Accepted:
+      t = "ACCEPTED CELL";
+      break;
+    case FinalAnswer::Source::None:
+      t = "NOT ACCEPTED \u2014 best refined cell";
+      break;
+  }
+  if (a.source != FinalAnswer::Source::None) {
+    if (a.doubt == "low_merit") {
+      t += ", DOUBTFUL: M(20) below 30";
+    } else if (a.doubt == "line_unindexed") {
+      t += ", DOUBTFUL: line " + std::to_string(a.doubt_line) + " unindexed";
+    } else if (a.doubtful()) {
+      t += ", DOUBTFUL";
+    }
+  }
+  t += ": ";
+  if (a.zero_answer) {
+    return t + cell_text(a.zero_cell, a.zero_ISYM) + "  with zero " + num(a.zero, 4) +
+           "\u00b0, M(20)=" + std::to_string(a.zero_M20) +
+           " on the corrected list (ticks: the cell it started from)";
+  }
+  return t + cell_text(shown->cell, shown->ISYM) + "  M(20)=" + std::to_string(shown->M20);
 }
 
 }  // namespace
@@ -116,7 +147,7 @@ std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run) {
   const std::vector<ProblemResults> results = results_by_problem(log);
   const ProblemResults* answer = nullptr;
   for (const ProblemResults& r : results) {
-    if (r.best != nullptr) {
+    if (r.best != nullptr || final_answer(r).cell != nullptr) {
       answer = &r;
       break;
     }
@@ -131,9 +162,12 @@ std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run) {
                  num(run.settings.min_significance, 1) + ", \u03bb=" + num(run.settings.wave1, 5) +
                  " \u00c5") +
          "</text>\n";
-  const std::string verdict = answer != nullptr ? cell_line(*answer) : std::string("NO CELL");
+  const FinalAnswer chosen = answer != nullptr ? final_answer(*answer) : FinalAnswer{};
+  const RefinedCell* shown =
+      chosen.cell != nullptr ? chosen.cell : answer != nullptr ? answer->best : nullptr;
+  const std::string verdict = answer != nullptr ? cell_line(*answer, chosen) : std::string("NO CELL");
   svg += "<text class=\"verdict\" x=\"" + num(kLeft) + "\" y=\"46\" font-size=\"13\" fill=\"" +
-         (answer != nullptr && answer->accepted != nullptr ? "#1a7f37" : "#d62728") + "\">" +
+         (chosen.cell != nullptr && !chosen.doubtful() ? "#1a7f37" : "#d62728") + "\">" +
          escaped(verdict) + "</text>\n";
   svg += "<text x=\"" + num(kLeft) + "\" y=\"66\" font-size=\"12\">"
          "<tspan fill=\"#555555\">\u25cf counts</tspan>  <tspan fill=\"#2ca02c\">\u2014 background</tspan>  "
@@ -176,8 +210,8 @@ std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run) {
            num(py - 7) + " L" + num(px) + "," + num(py) + " Z\"/>\n";
   }
   svg += "</g>\n<g class=\"calculated\" stroke=\"#9467bd\">\n";
-  if (answer != nullptr && answer->best != nullptr) {
-    for (const ListedLine& l : answer->best->listing.rows) {
+  if (shown != nullptr) {
+    for (const ListedLine& l : shown->listing.rows) {
       if (l.kind == ListedLine::Kind::Unindexed) continue;
       const double t = static_cast<double>(l.tth_calc);
       if (t < up.lo || t > up.hi) continue;

@@ -1,9 +1,10 @@
 #pragma once
 // A picture of a measured profile and its answer as an SVG document: the
 // counts, the background, the fitted profile and a marker on each peak
-// found in the upper panel, the calculated positions of the accepted (or
-// best listed) cell as ticks below it, and the counts minus the fit in a
-// lower panel; the cell and its figures of merit in the title.
+// found in the upper panel, the calculated positions of the answer's cell
+// (the recheck's choice, else the accepted cell, else the best listed one)
+// as ticks below it, and the counts minus the fit in a lower panel; the
+// answer as the screen line gives it, with its M(20), in the title.
 
 #include <string>
 

@@ -310,7 +310,24 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
     std::string message;
   };
   const std::string p = "PEAKS";
+  // Evenly spaced points: too few for the peak search, or enough but descending.
+  const auto scan = [](int points, double from, double step) {
+    std::string text;
+    for (int k = 0; k < points; ++k)
+      text += std::to_string(from + k * step) + " " + std::to_string(100 + k % 7) + "\n";
+    return text;
+  };
   const std::vector<Case> cases = {
+      {"short scan",
+       scan(120, 10.0, 0.02),
+       {},
+       "PEAKS: lines 1-120 are a measured pattern (120 evenly spaced points), too short a scan "
+       "for the peak search; give the positions of its peaks"},
+      {"descending scan",
+       scan(2000, 60.0, -0.02),
+       {},
+       "PEAKS: lines 1-2000 are a measured pattern (2000 evenly spaced points, descending); the "
+       "peak search reads a scan in ascending order: reverse the points"},
       {"malformed line", "16.7\n2O.5\n", {}, "PEAKS:2: column 1 is not a number: \"2O.5\""},
       {"non-physical line",
        "16.7\n200\n",

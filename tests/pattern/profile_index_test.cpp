@@ -19,7 +19,7 @@ constexpr double kPi = 3.14159265358979;
 // A lab scan (K-alpha-1 and -2) of a primitive tetragonal cell a = 4.05,
 // c = 6.12 from 15 to 75 degrees, as x y text; or a scan at a single
 // shorter wavelength over the same lines, named in the header.
-std::string tetragonal_scan(double wave = kCu1) {
+std::string tetragonal_scan(double wave = kCu1, double zero = 0.0) {
   const double kCu1 = wave;
   const double f = wave / 1.5405981;
   SynthSpec s;
@@ -39,7 +39,7 @@ std::string tetragonal_scan(double wave = kCu1) {
         if (sn >= 1.0) continue;
         const double tth = 2.0 * std::asin(sn) * 180.0 / kPi;
         if (tth < 16.0 * f || tth > s.start + s.step * (s.points - 100)) continue;
-        s.peaks.push_back({tth, 800.0 + 2600.0 * ((h * 7 + k * 3 + l * 5) % 11) / 10.0});
+        s.peaks.push_back({tth + zero, 800.0 + 2600.0 * ((h * 7 + k * 3 + l * 5) % 11) / 10.0});
       }
     }
   }
@@ -106,6 +106,32 @@ TEST_F(ProfileIndex, ScanToCellAndPeakTableBack) {
   ASSERT_EQ(run({"index", file("peaks.csv"), "--wave", "1.5405981"}), 0) << errors_.str();
   EXPECT_EQ(cell_lines(slurp(file("peaks.short"))), cell_lines(first));
   EXPECT_FALSE(cell_lines(first).empty());
+}
+
+// The plot names the answer the screen line gives: a scan with a zero
+// error of 0.06 degrees is answered by the cell refined with the zero.
+TEST_F(ProfileIndex, PlotShowsTheAnswerOfTheScreenLine) {
+  write("shifted.xy", tetragonal_scan(kCu1, 0.06));
+  ASSERT_EQ(run({"index", file("shifted.xy"), "--anode", "Cu", "--plot", file("s.svg")}), 0)
+      << errors_.str();
+  const std::string screen = screen_.str();
+  const auto at = screen.find(" RESULT: TETRAGONAL A=");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const std::string result = screen.substr(at, screen.find('\n', at) - at);
+  ASSERT_NE(result.find(" ZERO="), std::string::npos) << result;
+  // A=4.04966 on the screen is a=4.0497 in the plot.
+  char a[16];
+  std::snprintf(a, sizeof a, "%.4f", std::stod(result.substr(result.find("A=") + 2)));
+  const std::string svg = slurp(file("s.svg"));
+  const auto v = svg.find("class=\"verdict\"");
+  ASSERT_NE(v, std::string::npos);
+  const std::string verdict = svg.substr(v, svg.find("</text>", v) - v);
+  EXPECT_NE(verdict.find("tetragonal  a=" + std::string(a)), std::string::npos)
+      << verdict << "\n" << result;
+  EXPECT_NE(verdict.find(" with zero 0.0"), std::string::npos) << verdict;
+  EXPECT_EQ(verdict.find("DOUBTFUL") != std::string::npos,
+            result.find("DOUBTFUL") != std::string::npos)
+      << verdict << "\n" << result;
 }
 
 // --peaks-only stops after the search; the options of the search are
