@@ -10,8 +10,9 @@ namespace korva {
 
 namespace {
 
-// The first line of a peak in the CSV table (after the comment and the header).
-constexpr int kFirstTableLine = 3;
+// The first line of a peak in the CSV table (after the comment, the
+// wavelength and the header).
+constexpr int kFirstTableLine = 4;
 
 std::string fixed(double v, int decimals) {
   char buf[64];
@@ -144,6 +145,9 @@ std::string peak_table_csv(const ProfileRun& run) {
                   " A (index this list with --wave " +
                   shortest(static_cast<float>(run.settings.wave1)) +
                   (run.card_note.empty() ? std::string() : " " + run.card_note) + ")\n";
+  // The wavelength as a line the peak-list reader takes, so that the list
+  // read back runs at the profile's wavelength.
+  t += "# Wavelength: " + shortest(static_cast<float>(run.settings.wave1)) + " A\n";
   t += "2theta,intensity,sigma_2theta,d,area,fwhm,significance\n";
   for (const FoundPeak& p : run.search.peaks) {
     t += shortest(static_cast<float>(p.two_theta)) + "," + shortest(static_cast<float>(p.height)) +

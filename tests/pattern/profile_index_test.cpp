@@ -197,7 +197,11 @@ TEST_F(ProfileIndex, ShortWavelengthScalesTheTolerances) {
             std::string::npos)
       << csv.substr(0, 200);
   const std::string first = slurp(file("mo.short"));
-  ASSERT_EQ(run({"index", file("mo.csv"), "--wave", "0.7", "--card", "D1=0.00009087379, D2=0.00018174759"}), 0);
+  // The table states its wavelength on a line of its own, which the reader
+  // takes: no --wave is needed to read it back.
+  screen_.str("");
+  ASSERT_EQ(run({"index", file("mo.csv"), "--card", "D1=0.00009087379, D2=0.00018174759"}), 0);
+  EXPECT_NE(screen_.str().find("WAVELENGTH 0.7 A FROM LINE 2"), std::string::npos) << screen_.str();
   EXPECT_EQ(cell_lines(slurp(file("mo.short"))), cell_lines(first));
   EXPECT_NE(first.find("TETRAGONAL"), std::string::npos);
 
