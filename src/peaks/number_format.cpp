@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "input/input_error.hpp"
+#include "peaks/column_names.hpp"
 
 namespace korva {
 
@@ -104,6 +105,28 @@ std::optional<float> number_in(std::string_view field, bool decimal_comma) {
   return value;
 }
 
+namespace {
+
+// A header whose comma-separated fields are all names of columns, one of
+// them the positions ("2theta,I"): the commas separate the columns.
+bool header_with_commas(const std::vector<LineParts>& parts) {
+  for (const LineParts& p : parts) {
+    if (p.blank || p.comment || p.body.find(',') == std::string::npos) continue;
+    const std::vector<std::string> fields = split_fields(p.body, ',');
+    if (fields.size() < 2) continue;
+    bool names = true, position = false;
+    for (const std::string& f : fields) {
+      const ColumnRole role = column_name(f).role;
+      names = names && role != ColumnRole::Unknown && role != ColumnRole::Other;
+      position = position || role == ColumnRole::Position;
+    }
+    if (names && position) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 NumberFormat decide_number_format(const std::vector<TextLine>& lines,
                                   const std::vector<LineParts>& parts, const std::string& name,
                                   char separator, bool decimal_comma) {
@@ -139,6 +162,15 @@ NumberFormat decide_number_format(const std::vector<TextLine>& lines,
   std::size_t best = 0;
   for (std::size_t k = 1; k < candidates.size(); ++k) {
     if (count[k] > count[best]) best = k;
+  }
+  // Guard: whole numbers between commas ("10,1") read as decimal commas as
+  // well as columns; a header that names its columns between commas settles
+  // it for the columns.
+  if (header_with_commas(parts)) {
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      if (count[k] == count[best] && candidates[k].separator == ',' && !candidates[k].decimal_comma)
+        return candidates[k];
+    }
   }
   // Another format that reads as many lines must read them alike.
   for (std::size_t k = 0; k < candidates.size(); ++k) {

@@ -113,6 +113,12 @@ TEST(PeakRules, NumberFormatOfAFile) {
       {"one number or two columns", "27,37\n31,70\n", ',', false,
        "p.xy:1: \"27,37\" reads as columns separated by commas or by blanks with decimal commas; say "
        "which with --decimal-comma or --separator"},
+      {"whole numbers under a header that names its columns between commas",
+       "2theta,I\n16,100\n20,30\n", ',', false, ""},
+      {"whole numbers under a title with a comma",
+       "Probe, Messung\n16,7043\n20,5342\n", ',', false,
+       "p.xy:2: \"16,7043\" reads as columns separated by commas or by blanks with decimal commas; "
+       "say which with --decimal-comma or --separator"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
