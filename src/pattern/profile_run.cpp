@@ -115,7 +115,8 @@ std::string profile_summary(const ProfileRun& run) {
   if (st.range_min || st.range_max) {
     t += " SEARCH RANGE 2THETA " + fixed(p.x[s.first], 3) + " TO " + fixed(p.x[s.last - 1], 3) + "\n";
   }
-  t += " PEAK SEARCH: " + std::to_string(s.peaks.size()) + " PEAKS FOUND ABOVE SIGNIFICANCE " +
+  t += " PEAK SEARCH: " + std::to_string(s.peaks.size()) +
+       (s.peaks.size() == 1 ? " PEAK FOUND ABOVE SIGNIFICANCE " : " PEAKS FOUND ABOVE SIGNIFICANCE ") +
        fixed(st.min_significance, 1) + " (FWHM ABOUT " + fixed(s.fwhm_points * s.step, 4) +
        " DEG)\n";
   if (run.left_out > 0) {
