@@ -56,6 +56,41 @@ std::vector<double> leading_numbers(std::string_view line) {
   return values;
 }
 
+namespace {
+
+// A title's one word that is a wavelength with its unit: a number with a
+// point, then A or the angstrom sign at once ("PbSO4 1.909A neutron data").
+// Two such words, or a value outside 0.1 to 10 A, name none.
+std::optional<double> wavelength_word(std::string_view line) {
+  std::optional<double> found;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    std::string_view word = line.substr(start, i - start);
+    std::size_t unit = 0;
+    if (word.size() > 1 && word.back() == 'A') {
+      unit = 1;
+    } else if (word.size() > 2 && word.substr(word.size() - 2) == "\xc3\x85") {
+      unit = 2;  // U+00C5 in UTF-8
+    }
+    if (unit == 0) continue;
+    const std::string_view digits = word.substr(0, word.size() - unit);
+    if (digits.find('.') == std::string_view::npos ||
+        digits.find_first_not_of("0123456789.") != std::string_view::npos) {
+      continue;
+    }
+    const auto v = number_of(digits);
+    if (!v || !(*v >= 0.1 && *v <= 10.0)) continue;
+    if (found) return std::nullopt;
+    found = *v;
+  }
+  return found;
+}
+
+}  // namespace
+
 std::optional<double> wavelength_on_line(std::string_view line) {
   std::string low(line);
   for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -65,7 +100,7 @@ std::optional<double> wavelength_on_line(std::string_view line) {
     at = low.find("lambda");
     len = 6;
   }
-  if (at == std::string::npos) return std::nullopt;
+  if (at == std::string::npos) return wavelength_word(line);
   std::size_t i = at + len;
   while (i < low.size() && (low[i] == ' ' || low[i] == ':' || low[i] == '=' || low[i] == '\t'))
     ++i;

@@ -23,7 +23,8 @@ std::vector<double> leading_numbers(std::string_view line);
 
 // A wavelength in A named on a metadata line ("Wavelength 0.79764",
 // "# Wavelength: 4.066e-11 m", "Calibrated wavelength = 0.413529",
-// "lambda=1.54 A"); nothing when the line names none.
+// "lambda=1.54 A"), or a title's one word of a number and A ("1.909A");
+// nothing when the line names none.
 std::optional<double> wavelength_on_line(std::string_view line);
 
 // True when the text has a NUL byte or many control bytes in its first

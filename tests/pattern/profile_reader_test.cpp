@@ -96,6 +96,12 @@ TEST_F(ProfileReader, EachLayoutByItsReader) {
       {"BANK, STD is the default type; a comment names the wavelength", "b.raw",
        "Title\n# Wavelength = 1.909\nBANK 1 120 12 CONST 1000 5 0 0\n" + count_lines(120, 10, 8),
        "BANK powder data (STD)", 120, 10.0, 10.0 + 0.05 * 119, true, {1.909}, 0},
+      {"BANK, a title word of a number and A names the wavelength", "t.cwn",
+       "PbSO4 1.909A neutron data   8.8.89\nBANK 1 120 12 CONST 1000 5 0 0\n" + count_lines(120, 10, 8),
+       "BANK powder data (STD)", 120, 10.0, 10.0 + 0.05 * 119, true, {1.909}, 0},
+      {"BANK, two such words name none, nor a bare number", "u.cwn",
+       "Cell 5.4A or 1.5A RT 1.909\nBANK 1 120 12 CONST 1000 5 0 0\n" + count_lines(120, 10, 8),
+       "BANK powder data (STD)", 120, 10.0, 10.0 + 0.05 * 119, true, {}, 0},
       {"BANK, ESD pairs", "c.gss",
        "Title\nBANK 1 100 20 CONST 202.5 5.0 0 0 ESD\n" + [] {
          std::string t;
