@@ -8,7 +8,7 @@
 #include "results/calculated_lines.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
-#include "results/utf8_text.hpp"
+#include "results/svg_text.hpp"
 
 namespace korva {
 
@@ -29,39 +29,11 @@ constexpr const char* kIndexedColour = "#1f5fbf";
 constexpr const char* kUnindexedColour = "#d62728";
 constexpr const char* kCalculatedColour = "#333333";
 
-std::string num(double v, int decimals = 2) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
+std::string num(double v, int decimals = 2) { return svg_number(v, decimals); }
 
 std::string fnum(float v, int decimals) { return num(static_cast<double>(v), decimals); }
 
-// The text as XML character data: valid UTF-8 of characters XML allows,
-// with the markup characters escaped.
-std::string escaped(const std::string& bytes) {
-  const std::string text = xml_text(bytes);
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;  // no line breaks in a label
-    }
-  }
-  return out;
-}
+std::string escaped(const std::string& bytes) { return svg_escaped(bytes); }
 
 std::string trimmed(const std::string& t) {
   const auto a = t.find_first_not_of(' ');
@@ -69,52 +41,10 @@ std::string trimmed(const std::string& t) {
   return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
-// A tick step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-double tick_step(double span, int count) {
-  const double raw = span / count;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * p >= raw * (1.0 - 1e-9)) return m * p;
-  }
-  return 10.0 * p;
-}
-
-// Decimals that tell the ticks of a step apart: none for steps of 1 and
-// more, else as many as the step's first digit needs.
-int step_decimals(double step) {
-  const int e = static_cast<int>(std::floor(std::log10(step) + 1e-9));
-  return e >= 0 ? 0 : -e;
-}
-
-// The label of tick k of a step; the zero tick reads "0" (never "-0.00").
-std::string tick_label(long k, double step) {
-  if (k == 0) return "0";
-  return num(static_cast<double>(k) * step, step_decimals(step));
-}
-
 struct Axis {
   double lo = 0.0, hi = 1.0;
   double x(double v) const { return kLeft + (v - lo) / (hi - lo) * (kWidth - kLeft - kRight); }
 };
-
-std::string cell_text(const RefinedCell& c) {
-  const CellConstants& k = c.cell;
-  std::string t = std::string(crystal_system_name(c.ISYM)) + "  a=" + fnum(k.A, 4) +
-                  " b=" + fnum(k.B, 4) + " c=" + fnum(k.C, 4) + " \u00c5  \u03b1=" + fnum(k.AL, 3) +
-                  " \u03b2=" + fnum(k.BE, 3) + " \u03b3=" + fnum(k.GA, 3) +
-                  "\u00b0  V=" + fnum(k.VOLM, 2) + " \u00c5\u00b3";
-  return t;
-}
-
-// The cell refined with a zero of the 2-theta scale, when it is the answer.
-std::string zero_cell_text(const FinalAnswer& a) {
-  const CellConstants& k = a.zero_cell;
-  return std::string(crystal_system_name(a.zero_ISYM)) + "  a=" + fnum(k.A, 4) + " b=" +
-         fnum(k.B, 4) + " c=" + fnum(k.C, 4) + " \u00c5  \u03b1=" + fnum(k.AL, 3) +
-         " \u03b2=" + fnum(k.BE, 3) + " \u03b3=" + fnum(k.GA, 3) + "\u00b0  V=" + fnum(k.VOLM, 2) +
-         " \u00c5\u00b3  with zero " + num(a.zero, 4) + "\u00b0, M(20)=" +
-         std::to_string(a.zero_M20) + " on the corrected list (ticks: the cell it started from)";
-}
 
 std::string merit_text(const RefinedCell& c) {
   std::string t = "M(20)=" + std::to_string(c.M20);
@@ -125,30 +55,6 @@ std::string merit_text(const RefinedCell& c) {
   }
   t += "  unindexed=" + std::to_string(c.listing.unindexed);
   return t;
-}
-
-// What the verdict line says before the cell: the answer as the screen line
-// and the JSON report give it.
-std::string verdict_text(const FinalAnswer& a) {
-  std::string t;
-  switch (a.source) {
-    case FinalAnswer::Source::Recheck:
-      t = "RECHECK'S CHOICE (from run " + std::to_string(a.run) + ")";
-      break;
-    case FinalAnswer::Source::Accepted:
-      t = "ACCEPTED CELL";
-      break;
-    case FinalAnswer::Source::None:
-      return "NO CELL ACCEPTED \u2014 best refined cell: ";
-  }
-  if (a.doubt == "low_merit") {
-    t += ", DOUBTFUL: M(20) below 30";
-  } else if (a.doubt == "line_unindexed") {
-    t += ", DOUBTFUL: line " + std::to_string(a.doubt_line) + " unindexed";
-  } else if (a.doubtful()) {
-    t += ", DOUBTFUL";
-  }
-  return t + ": ";
 }
 
 std::string hkl_text(int h, int k, int l) {
@@ -195,7 +101,8 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   const bool good = answer.cell != nullptr && !answer.doubtful();
   svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) +
          "\" y=\"46\" font-size=\"13\" fill=\"" + (good ? "#1a7f37" : kUnindexedColour) + "\">" +
-         escaped(verdict_text(answer) + (answer.zero_answer ? zero_cell_text(answer) : cell_text(c))) +
+         escaped(verdict_words(answer) + ": " +
+                 (answer.zero_answer ? zero_answer_words(answer) : cell_words(c.cell, c.ISYM))) +
          "</text>\n";
   svg += "<text class=\"merit\" x=\"" + num(kLeft) + "\" y=\"64\" font-size=\"13\">" +
          escaped(merit_text(c)) + "</text>\n";

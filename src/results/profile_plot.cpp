@@ -9,6 +9,7 @@
 #include "pattern/profile_run.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
+#include "results/svg_text.hpp"
 
 namespace korva {
 
@@ -25,32 +26,9 @@ constexpr double kTickBottom = 500.0;
 constexpr double kDiffTop = 530.0;   // difference panel
 constexpr double kDiffBottom = 650.0;
 
-std::string num(double v, int decimals = 2) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
+std::string num(double v, int decimals = 2) { return svg_number(v, decimals); }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (static_cast<unsigned char>(c) >= 0x20) out += c;
-  }
-  return out;
-}
-
-double tick_step(double span, int count) {
-  const double raw = span / count;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * p >= raw) return m * p;
-  }
-  return 10.0 * p;
-}
+std::string escaped(const std::string& text) { return svg_escaped(text); }
 
 struct Scale {
   double lo, hi, top, bottom, vlo, vhi;
@@ -81,47 +59,18 @@ std::string polyline(const std::vector<double>& x, const std::vector<double>& v,
          num(width, 1) + "\" points=\"" + pts + "\"/>\n";
 }
 
-std::string cell_text(const CellConstants& k, int ISYM) {
-  const auto f = [](float v, int d) { return num(static_cast<double>(v), d); };
-  return std::string(crystal_system_name(ISYM)) + "  a=" + f(k.A, 4) + " b=" + f(k.B, 4) +
-         " c=" + f(k.C, 4) + " \u00c5  \u03b1=" + f(k.AL, 3) + " \u03b2=" + f(k.BE, 3) +
-         " \u03b3=" + f(k.GA, 3) + "\u00b0  V=" + f(k.VOLM, 2) + " \u00c5\u00b3";
-}
-
 // The answer as the screen line gives it: the recheck's choice, else the
 // accepted cell, else the best refined one; the cell refined with the zero
 // where that is the answer; and the doubt, if any.
 std::string cell_line(const ProblemResults& r, const FinalAnswer& a) {
   const RefinedCell* shown = a.cell != nullptr ? a.cell : r.best;
   if (shown == nullptr) return "NO CELL: no cell was refined and listed";
-  std::string t;
-  switch (a.source) {
-    case FinalAnswer::Source::Recheck:
-      t = "RECHECK'S CHOICE (from run " + std::to_string(a.run) + ")";
-      break;
-    case FinalAnswer::Source::Accepted:
-      t = "ACCEPTED CELL";
-      break;
-    case FinalAnswer::Source::None:
-      t = "NOT ACCEPTED \u2014 best refined cell";
-      break;
-  }
-  if (a.source != FinalAnswer::Source::None) {
-    if (a.doubt == "low_merit") {
-      t += ", DOUBTFUL: M(20) below 30";
-    } else if (a.doubt == "line_unindexed") {
-      t += ", DOUBTFUL: line " + std::to_string(a.doubt_line) + " unindexed";
-    } else if (a.doubtful()) {
-      t += ", DOUBTFUL";
-    }
-  }
+  std::string t = verdict_words(a);
   t += ": ";
   if (a.zero_answer) {
-    return t + cell_text(a.zero_cell, a.zero_ISYM) + "  with zero " + num(a.zero, 4) +
-           "\u00b0, M(20)=" + std::to_string(a.zero_M20) +
-           " on the corrected list (ticks: the cell it started from)";
+    return t + zero_answer_words(a);
   }
-  return t + cell_text(shown->cell, shown->ISYM) + "  M(20)=" + std::to_string(shown->M20);
+  return t + cell_words(shown->cell, shown->ISYM) + "  M(20)=" + std::to_string(shown->M20);
 }
 
 }  // namespace
@@ -185,14 +134,15 @@ std::string profile_plot_svg(const RefinementLog& log, const ProfileRun& run) {
     svg += "<line x1=\"" + num(up.x(t)) + "\" y1=\"" + num(kDiffBottom) + "\" x2=\"" + num(up.x(t)) +
            "\" y2=\"" + num(kDiffBottom + 5) + "\" stroke=\"#333333\"/>\n<text x=\"" + num(up.x(t)) +
            "\" y=\"" + num(kDiffBottom + 20) + "\" font-size=\"12\" text-anchor=\"middle\">" +
-           num(t, step < 1.0 ? 1 : 0) + "</text>\n";
+           tick_label(std::lround(t / step), step) + "</text>\n";
   }
   svg += "<text x=\"" + num(kWidth / 2) + "\" y=\"" + num(kHeight - 8) +
          "\" font-size=\"13\" text-anchor=\"middle\">2\u03b8 (degrees)</text>\n";
   const double ystep = tick_step(up.vhi, 5);
   for (double t = 0.0; t <= up.vhi; t += ystep) {
     svg += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(up.y(t) + 4) +
-           "\" font-size=\"11\" text-anchor=\"end\">" + num(t, 0) + "</text>\n";
+           "\" font-size=\"11\" text-anchor=\"end\">" + tick_label(std::lround(t / ystep), ystep) +
+           "</text>\n";
   }
   svg += "<text x=\"18\" y=\"" + num((kTop + kBottom) / 2) +
          "\" font-size=\"13\" transform=\"rotate(-90 18 " + num((kTop + kBottom) / 2) +

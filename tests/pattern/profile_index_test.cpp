@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../cli/run_fixture.hpp"
+#include "../results/xml_reader.hpp"
 #include "synthetic_profile.hpp"
 
 namespace korva {
@@ -132,6 +133,21 @@ TEST_F(ProfileIndex, PlotShowsTheAnswerOfTheScreenLine) {
   EXPECT_EQ(verdict.find("DOUBTFUL") != std::string::npos,
             result.find("DOUBTFUL") != std::string::npos)
       << verdict << "\n" << result;
+}
+
+// A profile whose file name holds a Latin-1 byte: the plot is still
+// well-formed XML, the name read as Latin-1, and the JSON parses.
+TEST_F(ProfileIndex, PlotOfAFileNamedInLatin1IsWellFormed) {
+  const std::string name = file("na\xe9" "cl.xy");
+  write("na\xe9" "cl.xy", tetragonal_scan());
+  ASSERT_EQ(run({"index", name, "--anode", "Cu", "--plot", file("n.svg"), "--json", file("n.json")}),
+            0)
+      << errors_.str();
+  const xml::Document x = xml::parse(slurp(file("n.svg")));
+  EXPECT_EQ(x.error, "");
+  EXPECT_NE(slurp(file("n.svg")).find("na\xc3\xa9" "cl.xy"), std::string::npos)
+      << slurp(file("n.svg")).substr(0, 600);
+  EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(slurp(file("n.json")))));
 }
 
 // --peaks-only stops after the search; the options of the search are
