@@ -17,7 +17,7 @@ using recheck_test::run_text;
 using recheck_test::sample_text;
 using recheck_test::with_cards;
 
-const char* const kTimeLine = " USED CPU-TIME=       .00 SEC.\n";
+using recheck_test::kTimeLine;
 
 // The text without its k-th observed line (lines follow the title).
 std::string without_line(const std::string& text, int k) {

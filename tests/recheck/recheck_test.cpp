@@ -22,7 +22,7 @@ using recheck_test::sample_text;
 using recheck_test::first_lines;
 using recheck_test::with_cards;
 
-const char* const kTimeLine = " USED CPU-TIME=       .00 SEC.\n";
+using recheck_test::kTimeLine;
 
 std::string before(const std::string& text, const std::string& marker) {
   const std::size_t at = text.find(marker);

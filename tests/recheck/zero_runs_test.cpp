@@ -24,7 +24,7 @@ using recheck_test::run_text;
 using recheck_test::sample_text;
 using recheck_test::with_cards;
 
-const char* const kTimeLine = " USED CPU-TIME=       .00 SEC.\n";
+using recheck_test::kTimeLine;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
