@@ -28,6 +28,7 @@ struct DriverState {
   int IPRINTB = 0;
   int ICY2 = 0;
   int IHALT = 0;  // an orthorhombic form passed before a higher symmetry was tried
+  int halt_cell = -1;  // its log entry, -1 none or no log attached
   int NCHAN = 0;  // 1 while the complete line list replaces the working list
   int NDELR = 0;
   FVec<float, 100> T11;
@@ -233,7 +234,8 @@ void log_reduction(RunState& s, const ReductionOutcome& out) {
 // Tries a higher metric symmetry of an orthorhombic form; true when the form
 // was rewritten and must be refined again.
 bool higher_symmetry(RunState& s, DriverState& d) {
-  if (passes(s, d)) d.IHALT = 1;
+  const bool passed = passes(s, d);
+  if (passed) d.IHALT = 1;
   const int isym = orthorhombic_higher_symmetry(s.A11, s.A22, s.A33, d.TRIAL, d.RKON);
   if (isym == 0) return false;
   const char* text = isym == 1 ? " TEST OF CUBIC SYMMETRY"
@@ -244,6 +246,9 @@ bool higher_symmetry(RunState& s, DriverState& d) {
   if (d.ISTAY == 1) s.io.put(d.NUIT, message);
   s.ISYM = isym;
   s.INR = 3;
+  if (passed && d.halt_cell < 0 && s.refinement_log != nullptr) {
+    d.halt_cell = static_cast<int>(s.refinement_log->cells.size()) - 1;
+  }
   return true;
 }
 
@@ -340,7 +345,16 @@ void TREOD(RunState& s) {
     }
 
     restore_working_lines(s, d);
-    if (d.IHALT == 1) stop(s, d);
+    if (d.IHALT == 1) {
+      // The halt ends the problem on the orthorhombic form that passed before
+      // the higher symmetry was tried: that form is the problem's accepted cell.
+      if (d.halt_cell >= 0) {
+        RefinedCell& c = s.refinement_log->cells[static_cast<std::size_t>(d.halt_cell)];
+        c.accepted = true;
+        c.halted = true;
+      }
+      stop(s, d);
+    }
     return;
   }
 }

@@ -39,6 +39,8 @@ struct RefinedCell {
   int M20 = 0;                 // the figure of merit as listed
   int NOIND = 0;               // unindexed observed lines among the first 20
   bool accepted = false;       // the cell that ended the problem
+  bool halted = false;         // accepted as the orthorhombic form that passed before a
+                               // failed higher-symmetry test halted the problem
   int problem = 0;             // 0-based index into RefinementLog::problems (0 without records)
   ListingRecord listing;       // the indexed-line table and figures as listed
   ReductionRecord reduction;   // the reduction of an accepted cell, where it ran

@@ -91,6 +91,7 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   j["refined"] = c.refined;
   j["complete_list"] = c.complete_list;
   j["accepted"] = c.accepted;
+  j["halted"] = c.halted;
   j["cell"] = {{"a", json_real(k.A)},        {"b", json_real(k.B)},     {"c", json_real(k.C)},
                {"alpha", json_real(k.AL)},   {"beta", json_real(k.BE)}, {"gamma", json_real(k.GA)},
                {"volume", json_real(k.VOLM)}};

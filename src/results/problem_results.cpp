@@ -50,7 +50,10 @@ std::string outcome_reason(const ProblemResults& r) {
     return "M(20) = " + std::to_string(r.accepted->M20) +
            " reaches MERIT = " + std::to_string(merit) + " with " +
            std::to_string(r.accepted->NOIND) + " unindexed lines (NIX = " + std::to_string(nix) +
-           "), confirmed on the complete line list";
+           (r.accepted->halted
+                ? "); the refinement in the higher symmetry it suggested did not pass, and the "
+                  "problem was stopped on this orthorhombic cell"
+                : "), confirmed on the complete line list");
   }
   if (r.best == nullptr) return "no trial cell indexed enough test lines to be refined and listed";
   if (r.problem != nullptr && r.problem->stopped) {

@@ -413,6 +413,57 @@ TEST_F(RefinementDriverFixture, OrthorhombicAcceptanceHaltsAfterFailingOnTheComp
   EXPECT_EQ(screen.str(), "");
 }
 
+// An orthorhombic form that passes, with b and c close enough to try the
+// tetragonal form, which then fails: the problem halts and the orthorhombic
+// form is the accepted cell of the log, marked as halted.
+TEST_F(RefinementDriverFixture, HaltedOrthorhombicFormIsTheAcceptedCell) {
+  const double a11 = 0.0106844, a22 = 0.0164823, a33 = 0.0166200;  // A22, A33 within 0.00015
+  std::vector<double> q;
+  for (int h = 0; h <= 4; ++h)
+    for (int k = 0; k <= 4; ++k)
+      for (int l = 0; l <= 4; ++l)
+        if (h + k + l > 0) q.push_back(a11 * h * h + a22 * k * k + a33 * l * l);
+  std::sort(q.begin(), q.end());
+  std::vector<float> lines;
+  for (double x : q) {
+    const float tt = static_cast<float>(2.0 * std::asin(std::sqrt(x)) * 180.0 / 3.14159265358979);
+    if (lines.empty() || tt - lines.back() > 0.01f) lines.push_back(tt);
+    if (lines.size() == 30) break;
+  }
+  RefinementLog log;
+  s.refinement_log = &log;
+  problem(lines);
+  candidate(3, static_cast<float>(a11), static_cast<float>(a22), static_cast<float>(a33));
+  TREOD(s);
+  s.refinement_log = nullptr;
+
+  EXPECT_EQ(s.LIN(3), 2);
+  EXPECT_EQ(s.ISYM, 2);  // the tetragonal form was tried last
+  EXPECT_EQ(count_of(full.str(), " TEST OF TETRAGONAL SYMMETRY\n"), 1);
+  EXPECT_FALSE(has(condensed.str(), "END OF INDEXING"));
+  ASSERT_EQ(log.cells.size(), 2u);
+  EXPECT_EQ(log.cells[0].ISYM, 3);
+  EXPECT_TRUE(log.cells[0].accepted);
+  EXPECT_TRUE(log.cells[0].halted);
+  EXPECT_GE(log.cells[0].M20, 10);
+  EXPECT_EQ(log.cells[1].ISYM, 2);
+  EXPECT_FALSE(log.cells[1].accepted);
+}
+
+// A halt after the orthorhombic form itself failed on the complete list
+// leaves no accepted cell.
+TEST_F(RefinementDriverFixture, HaltAfterTheCompleteListAcceptsNothing) {
+  RefinementLog log;
+  s.refinement_log = &log;
+  problem(with_lines(kOrthorhombic, {14.0f, 22.8f}), {1, 5});
+  candidate(3, 0.0106844f, 0.0166485f, 0.0242426f);
+  TREOD(s);
+  s.refinement_log = nullptr;
+  EXPECT_EQ(s.LIN(3), 2);
+  ASSERT_FALSE(log.cells.empty());
+  for (const RefinedCell& c : log.cells) EXPECT_FALSE(c.accepted);
+}
+
 // An accepted monoclinic cell goes to the cell reduction, without the
 // advice about KS.
 TEST_F(RefinementDriverFixture, MonoclinicAcceptanceEndsWithTheReduction) {
