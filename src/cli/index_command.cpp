@@ -303,7 +303,7 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
     try {
       text = read_text_lines(peak_file, o.peaks);
     } catch (const FatalStop& e) {
-      return failure(errors, e.what());
+      return failure(errors, std::string(e.what()) + binary_file_note(o.peaks));
     }
     if (peak_file.bad()) return failure(errors, o.peaks + ": the peak list cannot be read");
     peak_file.close();

@@ -17,6 +17,9 @@ namespace korva {
 
 namespace {
 
+constexpr const char* kXylibFormats =
+    "Bruker RAW, PANalytical XRDML, Rigaku, Philips RD/UDF, pdCIF, UXD, DBWS, VAMAS, CSV and others";
+
 constexpr std::uintmax_t kLargestFile = 512u << 20;
 // A text of at least this many points is a profile, not a peak list.
 constexpr std::size_t kProfilePoints = 150;
@@ -88,6 +91,19 @@ std::optional<Profile> text_profile(const std::vector<std::string>& lines, const
 
 }  // namespace
 
+std::string binary_file_note(const std::string& path) {
+  try {
+    const std::string bytes = file_bytes(path, path);
+    // UTF-16 text has its own message: it is text, saved in another encoding.
+    const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+    if (utf16 || !looks_binary(bytes)) return {};
+  } catch (const ProfileError&) {
+    return {};
+  }
+  return std::string(", and no binary format that xylib reads recognises it (") + kXylibFormats +
+         ")";
+}
+
 bool looks_like_profile(const std::string& path) {
   try {
     const std::string bytes = file_bytes(path, path);
@@ -121,9 +137,8 @@ Profile read_profile(const std::string& path, const std::string& name) {
     try {
       p = read_with_xylib(path, name);
     } catch (const ProfileError& e) {
-      throw ProfileError(std::string(e.what()) +
-                         " (a binary file is read by xylib: Bruker RAW, PANalytical XRDML, Rigaku, "
-                         "Philips RD/UDF, pdCIF, UXD, DBWS, VAMAS, CSV and others)");
+      throw ProfileError(std::string(e.what()) + " (a binary file is read by xylib: " +
+                         kXylibFormats + ")");
     }
   } else {
     p = text_profile(lines, name, true);

@@ -13,6 +13,10 @@ namespace korva {
 // True when the file is a measured profile rather than a peak list.
 bool looks_like_profile(const std::string& path);
 
+// For a binary file that no reader took: the text to add to the text
+// reader's refusal, naming the binary formats tried; empty for a text file.
+std::string binary_file_note(const std::string& path);
+
 // Reads the profile with the reader its layout calls for and checks it.
 // Throws ProfileError: one line naming the file and the problem, or the
 // formats tried when no reader takes it.

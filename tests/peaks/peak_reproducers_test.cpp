@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,8 +83,25 @@ TEST_F(PeakReproducers, FilesThatAreNoTextAreRefusedAtOnce) {
             "korva90: " + file("long.xy") + ":1: the line is longer than 65536 characters\n");
   write("zeros.xy", "16.7\n" + std::string(1000, '\0'));
   EXPECT_EQ(run({"index", file("zeros.xy")}), 1);
-  EXPECT_EQ(errors_.str(),
-            "korva90: " + file("zeros.xy") + ":2: the line holds a NUL byte: this is no text file\n");
+  // A binary file no reader takes: one line that also names the binary formats tried.
+  const std::string not_xylib = ", and no binary format that xylib reads recognises it (Bruker RAW, ";
+  EXPECT_EQ(errors_.str().rfind("korva90: " + file("zeros.xy") +
+                                    ":2: the line holds a NUL byte: this is no text file" + not_xylib,
+                                0),
+            0u)
+      << errors_.str();
+  std::string noise(3000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 256u);
+  write("noise.bin", noise);
+  EXPECT_EQ(run({"index", file("noise.bin")}), 1);
+  const std::string noise_error = errors_.str();
+  EXPECT_NE(noise_error.find(not_xylib), std::string::npos) << noise_error;
+  EXPECT_EQ(std::count(noise_error.begin(), noise_error.end(), '\n'), 1);
+  // UTF-16 text keeps its own advice.
+  write("utf16.xy", std::string("\xFF\xFE" "1\0" "6\0" "\n\0", 8));
+  EXPECT_EQ(run({"index", file("utf16.xy")}), 1);
+  EXPECT_EQ(errors_.str(), "korva90: " + file("utf16.xy") +
+                               ": the file is UTF-16 text; save it as UTF-8 or ASCII\n");
 }
 
 }  // namespace
