@@ -212,7 +212,8 @@ void density_bounds(RunState& s) {
                        : ": a pattern of so few lines must be indexed by other means";
   }
   throw FatalStop(where(s) + ": only " + std::to_string(s.IB) +
-                      " test lines with sin2(theta) <= 0.327; at least 4 are needed",
+                      (s.IB == 1 ? " test line" : " test lines") +
+                      " with sin2(theta) <= 0.327; at least 4 are needed",
                   advice);
 }
 

@@ -278,6 +278,8 @@ TEST(InputReader, BadInputEndsWithAClearMessage) {
        "at least 4 are needed: give USE=4 or more"},
       {problem({".010", ".020", ".030"}, "END*"), "problem.dat:6:",
        "at least 4 are needed: a pattern of so few lines must be indexed by other means"},
+      {problem({".010", ".400", ".500", ".600"}, "END*"), "problem.dat:7:",
+       "only 1 test line with sin2(theta) <= 0.327; at least 4 are needed"},
   };
   for (const Case& c : cases) {
     const std::string message = error_of(c.text);
