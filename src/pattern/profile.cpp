@@ -23,8 +23,8 @@ void check_profile(const Profile& p, const std::string& name) {
     throw ProfileError(name + ": the profile's columns have different lengths");
   if (p.x.size() < kFewestPoints) {
     throw ProfileError(name + ": " + std::to_string(p.x.size()) +
-                       (p.x.size() == 1 ? " point" : " points") +
-                       " are too few for a profile (at least " + std::to_string(kFewestPoints) +
+                       (p.x.size() == 1 ? " point is" : " points are") +
+                       " too few for a profile (at least " + std::to_string(kFewestPoints) +
                        ")");
   }
   for (std::size_t i = 0; i < p.x.size(); ++i) {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <optional>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "pattern/profile_text.hpp"
 
@@ -59,9 +61,22 @@ void scan_meta(const xylib::MetaData& meta, MetaWaves& w) {
   }
 }
 
+// Guard: xylib's text reader never returns from a file with a line that
+// begins "LAMMPS (" before its data (it takes it for a LAMMPS log). Such a
+// file is no powder profile; it is kept from xylib. The line number, else 0.
+int lammps_line(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.rfind("LAMMPS (", 0) == 0) return number;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool xylib_recognises(const std::string& path) {
+  if (lammps_line(path) != 0) return false;
   try {
     std::unique_ptr<xylib::DataSet> d(xylib::load_file(path, "", ""));
     return d != nullptr && d->get_block_count() > 0;
@@ -72,6 +87,11 @@ bool xylib_recognises(const std::string& path) {
 
 Profile read_with_xylib(const std::string& path, const std::string& name) {
   std::unique_ptr<xylib::DataSet> d;
+  if (const int line = lammps_line(path); line != 0) {
+    throw ProfileError(name + ":" + std::to_string(line) +
+                       ": the line begins \"LAMMPS (\", as a LAMMPS log does; this is no powder "
+                       "profile");
+  }
   try {
     d.reset(xylib::load_file(path, "", ""));
   } catch (const std::exception& e) {
