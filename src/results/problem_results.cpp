@@ -57,9 +57,10 @@ std::string outcome_reason(const ProblemResults& r) {
   }
   if (r.best == nullptr) return "no trial cell indexed enough test lines to be refined and listed";
   if (r.problem != nullptr && r.problem->stopped) {
-    return "an orthorhombic cell passed, but its refinement in the higher symmetry it suggested "
-           "did "
-           "not; the problem was stopped there";
+    // The halt after a higher symmetry was tried accepts the orthorhombic
+    // cell; this is the halt after it failed on the complete line list.
+    return "an orthorhombic cell passed on the working line list but not again on the complete "
+           "line list; the problem was stopped there";
   }
   for (const RefinedCell* c : r.cells) {
     if (c->complete_list) {
