@@ -6,7 +6,8 @@ readers take (x y and x y sigma text, start-step-end counts, BANK files of
 the STD, ESD, ALT and FXYE kinds, a pdCIF loop, a scan followed by a peak
 table), a K-alpha doublet, and broken ones (negative counts, a single point,
 a truncated bank, a descending scan, a header xylib's text reader
-never returned from). The output is deterministic.
+never returned from, a number xylib's message quoted on a second line).
+The output is deterministic.
 
   fuzz/make_profile_corpus.py
 """
@@ -88,6 +89,8 @@ def main():
         "descending": xy(list(reversed(xs)), list(reversed(ys))),
         # xylib's text reader never returned from this one (a fuzzing find).
         "lammps_header": "LAMMPS (121\n" + xy(xs[1:200], ys[1:200]),
+        # xylib's message on this one quoted the line after a line break (a fuzzing find).
+        "numeric_overflow": xy(xs[:170], ys[:170]) + "18E9000 109\n" + xy(xs[171:], ys[171:]),
     }
     for name, text in seeds.items():
         with open(os.path.join(OUT, name), "w", newline="\n") as f:

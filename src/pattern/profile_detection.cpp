@@ -137,7 +137,7 @@ Profile read_profile(const std::string& path, const std::string& name) {
     try {
       p = read_with_xylib(path, name);
     } catch (const ProfileError& e) {
-      throw ProfileError(std::string(e.what()) + " (a binary file is read by xylib: " +
+      throw ProfileError(std::string(e.what()) + " (read by xylib, which takes " +
                          kXylibFormats + ")");
     }
   } else {

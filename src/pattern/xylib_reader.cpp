@@ -61,6 +61,21 @@ void scan_meta(const xylib::MetaData& meta, MetaWaves& w) {
   }
 }
 
+// xylib's messages may quote a line of the file after a line break: the
+// error stays one line, each run of control characters one blank.
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const bool control = static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f';
+    if (!control) {
+      out += ch;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
 // Guard: xylib's text reader never returns from a file with a line that
 // begins "LAMMPS (" before its data (it takes it for a LAMMPS log). Such a
 // file is no powder profile; it is kept from xylib. The line number, else 0.
@@ -95,7 +110,7 @@ Profile read_with_xylib(const std::string& path, const std::string& name) {
   try {
     d.reset(xylib::load_file(path, "", ""));
   } catch (const std::exception& e) {
-    throw ProfileError(name + ": " + e.what());
+    throw ProfileError(name + ": " + one_line(e.what()));
   }
   if (d == nullptr || d->get_block_count() < 1) throw ProfileError(name + ": no data block");
   const xylib::Block* b = d->get_block(0);
@@ -134,7 +149,7 @@ Profile read_with_xylib(const std::string& path, const std::string& name) {
     p.wave_source = "the file's K-alpha-1 and K-alpha-2";
   } else if (w.single) {
     p.wavelengths = {*w.single};
-    p.wave_source = "metadata " + w.key;
+    p.wave_source = "metadata " + one_line(w.key);
   } else if (w.alpha1) {
     p.wavelengths = {*w.alpha1};
     p.wave_source = "the file's K-alpha-1";
