@@ -4,15 +4,17 @@
 Small scans of two peaks on a sloping background in each layout the profile
 readers take (x y and x y sigma text, start-step-end counts, BANK files of
 the STD, ESD, ALT and FXYE kinds, a pdCIF loop, a scan followed by a peak
-table), a K-alpha doublet, and broken ones (negative counts, a single point,
-a truncated bank, a descending scan, a header xylib's text reader
-never returned from, a number xylib's message quoted on a second line).
-The output is deterministic.
+table), a K-alpha doublet, the Bruker RAW fixture of the reader tests, and
+broken ones (negative counts, a single point, a truncated bank, a
+descending scan, a header xylib's text reader never returned from, a
+number xylib's message quoted on a second line). The output is
+deterministic.
 
   fuzz/make_profile_corpus.py
 """
 import math
 import os
+import shutil
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "fuzz", "corpus", "profile")
@@ -95,6 +97,9 @@ def main():
     for name, text in seeds.items():
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)
+    # The binary path: the Bruker RAW fixture of the reader tests.
+    shutil.copyfile(os.path.join(ROOT, "tests", "data", "pattern", "cubic_cu_doublets.raw"),
+                    os.path.join(OUT, "bruker_raw"))
 
 
 if __name__ == "__main__":
