@@ -8,7 +8,8 @@ table), a K-alpha doublet, the Bruker RAW fixture of the reader tests, and
 broken ones (negative counts, a single point, a truncated bank, a
 descending scan, a header xylib's text reader never returned from, a
 number xylib's message quoted on a second line). The output is
-deterministic.
+deterministic. Inputs the fuzzer found faults with are kept in the folder as
+well, under names that begin with "find_"; this script leaves them alone.
 
   fuzz/make_profile_corpus.py
 """

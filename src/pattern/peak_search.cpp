@@ -198,7 +198,9 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
         p.significance = group[k].significance;
         if (sane) {
           const bool moved = std::fabs(g.position[k] - group[k].position) > std::max(w0, 2.0 * r.step);
-          if (!(g.height[k] > 0.0) || moved) {
+          // A line fitted beyond the points searched was not measured.
+          const bool outside = g.position[k] < x.front() || g.position[k] > x.back();
+          if (!(g.height[k] > 0.0) || moved || outside) {
             bad.push_back(group[k]);
             continue;
           }
