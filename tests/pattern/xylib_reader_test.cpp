@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,13 +15,6 @@ namespace korva {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KORVA_TEST_DATA) + "/pattern/" + name; }
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 double two_theta(double d, double wave) { return 2.0 * std::asin(wave / (2.0 * d)) * 57.29577951308232; }
 
