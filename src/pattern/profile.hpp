@@ -20,7 +20,8 @@ struct Profile {
   std::vector<double> x;      // scan positions, ascending, in x_unit
   std::vector<double> y;      // counts (or counts scaled by the file)
   std::vector<double> sigma;  // standard deviation of each count; empty: sqrt(counts)
-  std::string x_unit = "2theta";  // degrees 2-theta
+  std::string x_unit = "2theta";  // degrees 2-theta, or "d-spacing" (A) until the run converts it
+  std::string x_column, y_column;  // the columns taken, where the file names them
   // What the file says about the wavelength, A: none, one (monochromatic),
   // or K-alpha-1 and K-alpha-2.
   std::vector<double> wavelengths;

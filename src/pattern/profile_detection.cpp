@@ -136,6 +136,8 @@ Profile read_profile(const std::string& path, const std::string& name) {
   } else if (looks_binary(bytes) || xylib_extension(path)) {
     try {
       p = read_with_xylib(path, name);
+    } catch (const XylibFormatError&) {
+      throw;
     } catch (const ProfileError& e) {
       throw ProfileError(std::string(e.what()) + " (read by xylib, which takes " +
                          kXylibFormats + ")");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "pattern/d_spacing_scan.hpp"
 #include "pattern/profile_detection.hpp"
 
 namespace korva {
@@ -82,6 +83,16 @@ ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
     throw ProfileError(path + ": --kalpha2 " + alpha2_mode_name(st.alpha2) +
                        " needs the K-alpha-2 wavelength: give --anode (the file names none)");
   }
+  if (p.x_unit == "d-spacing") {
+    if (run.wave_assumed) {
+      throw ProfileError(path + ": the positions (" + p.x_column +
+                         ") are d-spacings, and neither the file nor the options give the "
+                         "wavelength that turns them into 2-theta: give --wave or --anode");
+    }
+    convert_d_spacing(run.profile, st.wave1, path);
+    check_profile(run.profile, path);
+    run.x_converted = true;
+  }
   run.search = search_peaks(p, st, path);
   const std::vector<FoundPeak>& all = run.search.peaks;
   const std::size_t keep = std::min(all.size(), static_cast<std::size_t>(o.max_peaks));
@@ -95,9 +106,13 @@ std::string profile_summary(const ProfileRun& run) {
   const SearchResult& s = run.search;
   const SearchSettings& st = run.settings;
   std::string t;
+  // The columns taken, where the file names them.
+  const std::string columns = p.x_column.empty() || p.y_column.empty()
+                                  ? std::string()
+                                  : " (" + p.x_column + ", " + p.y_column + ")";
   t += " PROFILE " + std::filesystem::path(run.name).filename().string() + " READ AS " + p.format +
-       ": " + std::to_string(p.x.size()) + " POINTS, 2THETA " + fixed(p.x.front(), 3) + " TO " +
-       fixed(p.x.back(), 3) + "\n";
+       columns + ": " + std::to_string(p.x.size()) + " POINTS, 2THETA " + fixed(p.x.front(), 3) +
+       " TO " + fixed(p.x.back(), 3) + (run.x_converted ? " FROM D-SPACING" : "") + "\n";
   if (p.lines_left_aside > 0) {
     t += " " + std::to_string(p.lines_left_aside) +
          (p.format.rfind("xylib", 0) == 0 ? " FURTHER DATA BLOCK(S)" : " LINES AFTER THE PROFILE") +

@@ -27,6 +27,7 @@ struct ProfileRun {
   std::string wave_note;        // where the wavelength came from
   bool wave_from_file = false;  // the classic input needs the file's WAVE
   bool wave_assumed = false;    // neither the file nor the options name one
+  bool x_converted = false;     // the file's d-spacings turned into 2-theta at wave1
   std::string card_note;        // keywords the run adds to the card, as a --card option
 };
 
