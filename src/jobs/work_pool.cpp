@@ -1,4 +1,4 @@
-#include "cli/work_pool.hpp"
+#include "jobs/work_pool.hpp"
 
 #include <algorithm>
 
@@ -109,24 +109,6 @@ void WorkPool::Batch::wait_all() {
 void WorkPool::run(std::vector<std::function<void()>> jobs, Place place) {
   Batch batch(*this, std::move(jobs), place);
   batch.wait_all();
-}
-
-namespace {
-
-class LentBatch : public JobThreads::Batch {
- public:
-  LentBatch(WorkPool& pool, std::vector<std::function<void()>> jobs)
-      : batch_(pool, std::move(jobs), WorkPool::Place::Front) {}
-  void wait(std::size_t i) override { batch_.wait(i); }
-
- private:
-  WorkPool::Batch batch_;
-};
-
-}  // namespace
-
-std::unique_ptr<JobThreads::Batch> LentThreads::start(std::vector<std::function<void()>> jobs) {
-  return std::make_unique<LentBatch>(pool_, std::move(jobs));
 }
 
 }  // namespace korva
