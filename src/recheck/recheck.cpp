@@ -276,7 +276,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
       screen.open_to(planned.size());
       for (std::size_t i = 0; i < planned.size(); ++i) batch.wait(i);
     }
-  }  // every thread has ended here
+  }  // every job of the batch has returned here
 
   if (r.stage2) {
     for (std::size_t i = first_stage; i < planned.size(); ++i) add_accepted(planned[i]);
@@ -408,7 +408,8 @@ void log_chosen_listing(const RunState& s, const RecheckResult& r, RecheckRecord
 
 
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
-  const int threads = recheck_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
+  const int threads =
+      recheck_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const std::vector<RefinedCell> cells = watch.cells();
   RecheckResult r = recheck(s, cells, watch.text(), threads,
                             [&](const std::string& line) { to_screen(s, free_form(line)); },

@@ -29,7 +29,9 @@ TEST(RecheckThreads, ThreadCount) {
       {"from the machine, capped", 0, 64, 8},
       {"machine unknown", 0, 0, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(recheck_threads(c.jobs, c.hardware, 8), c.threads) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(recheck_threads(c.jobs, c.hardware, 8), c.threads) << c.what;
+  }
 }
 
 // A doubtful problem's recheck on a pool a series lends gives the listings
