@@ -87,16 +87,20 @@ void WorkPool::Batch::wait(std::size_t i) {
   pool_.execute({jobs_.get(), i});
 }
 
-void WorkPool::Batch::wait_all() {
-  // Runs the batch's jobs no thread has taken, then waits for the others.
+void WorkPool::Batch::wait_first(std::size_t n) {
+  n = std::min(n, jobs_->list.size());
   for (;;) {
     Task task{};
     {
       std::unique_lock<std::mutex> lock(pool_.mutex_);
-      const auto mine = std::find_if(pool_.queue_.begin(), pool_.queue_.end(),
-                                     [&](const Task& t) { return t.jobs == jobs_.get(); });
+      const auto mine = std::find_if(pool_.queue_.begin(), pool_.queue_.end(), [&](const Task& t) {
+        return t.jobs == jobs_.get() && t.index < n;
+      });
       if (mine == pool_.queue_.end()) {
-        pool_.done_.wait(lock, [&] { return jobs_->left == 0; });
+        const auto first = jobs_->done.begin();
+        pool_.done_.wait(lock, [&] {
+          return std::all_of(first, first + static_cast<long>(n), [](char d) { return d != 0; });
+        });
         return;
       }
       task = *mine;
@@ -105,6 +109,8 @@ void WorkPool::Batch::wait_all() {
     pool_.execute(task);
   }
 }
+
+void WorkPool::Batch::wait_all() { wait_first(jobs_->list.size()); }
 
 void WorkPool::run(std::vector<std::function<void()>> jobs, Place place) {
   Batch batch(*this, std::move(jobs), place);

@@ -47,6 +47,9 @@ class WorkPool {
     Batch& operator=(const Batch&) = delete;
     // Blocks until job i has returned.
     void wait(std::size_t i);
+    // Blocks until the first n jobs have returned, running those of them no
+    // thread has taken (so the waiting thread works while it waits).
+    void wait_first(std::size_t n);
     void wait_all();
 
    private:

@@ -266,7 +266,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
       });
     }
     WorkPool::Batch batch(workers, std::move(jobs));
-    for (std::size_t i = 0; i < first_stage; ++i) batch.wait(i);
+    batch.wait_first(first_stage);
     for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i]);
     choose_in(r, merit_first);
     if (!r.chosen_doubt.doubtful()) {
@@ -274,7 +274,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
     } else {
       r.stage2 = true;
       screen.open_to(planned.size());
-      for (std::size_t i = 0; i < planned.size(); ++i) batch.wait(i);
+      batch.wait_all();
     }
   }  // every job of the batch has returned here
 

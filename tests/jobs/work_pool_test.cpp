@@ -49,9 +49,10 @@ TEST(WorkPool, NestedBatchesShareTheThreads) {
   }
 }
 
-// A batch waited for job by job, as a recheck waits for the first stage of
-// its runs: each wait returns once its job has run, on one thread too (the
-// waiting thread runs it), and every job writes its own slot once.
+// A batch waited for job by job, or for its first jobs, as a recheck waits
+// for the first stage of its runs: each wait returns once its jobs have run,
+// on one thread too (the waiting thread runs them), and every job writes its
+// own slot once.
 TEST(WorkPool, WaitForOneJobOfABatch) {
   for (int threads : {1, 3, 8, 20}) {
     WorkPool pool(threads);
@@ -70,6 +71,10 @@ TEST(WorkPool, WaitForOneJobOfABatch) {
       EXPECT_EQ(out[3], 9) << threads << " threads";
       batch.wait(1);
       EXPECT_EQ(out[1], 1) << threads << " threads";
+      batch.wait_first(6);
+      for (int j = 0; j < 6; ++j) EXPECT_EQ(out[static_cast<std::size_t>(j)], j * j) << threads;
+      // Alone, the waiting thread runs only the jobs it waits for.
+      if (threads == 1) EXPECT_EQ(calls.load(), 6);
     }  // the batch's end waits for the others
     EXPECT_EQ(calls.load(), 10) << threads << " threads";
     for (int j = 0; j < 10; ++j) EXPECT_EQ(out[static_cast<std::size_t>(j)], j * j) << threads;
