@@ -17,6 +17,7 @@ packages=(
   libgsl-dev
   pkg-config
   libgtest-dev
+  libxml2-dev
   libbenchmark-dev
 )
 

@@ -26,6 +26,7 @@
 #include "peaks/profile_check.hpp"
 #include "peaks/text_lines.hpp"
 #include "refine/refinement_log.hpp"
+#include "results/peak_search_json.hpp"
 
 namespace korva {
 

@@ -9,7 +9,7 @@
 
 namespace korva {
 
-class JobThreads;
+class WorkPool;
 
 // How a run that ends with an error at its current point counts.
 enum class FileFailure {
@@ -22,7 +22,7 @@ struct IndexReport {
   FileFailure failure = FileFailure::Output;  // set by the run as it goes
   RefinementLog log;                          // the run's results, always attached
   std::string stop_message;                   // the error a run stopped on
-  JobThreads* threads = nullptr;              // lent to the run's recheck by the caller
+  WorkPool* threads = nullptr;                // lent to the run's recheck by the caller
 };
 
 }  // namespace korva

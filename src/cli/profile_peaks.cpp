@@ -7,6 +7,9 @@
 #include "cli/run_session.hpp"
 #include "input/input_error.hpp"
 #include "input/keyword_table.hpp"
+#include "results/peak_table_csv.hpp"
+#include "results/peak_table_text.hpp"
+#include "results/profile_screen_summary.hpp"
 
 namespace korva {
 

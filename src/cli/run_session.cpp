@@ -52,7 +52,7 @@ int run_session(Session& session, std::string* stop_message) {
   // of the session's own when the caller attached none.
   RefinementLog own_log;
   s.refinement_log = session.log != nullptr ? session.log : &own_log;
-  s.job_threads = session.threads;
+  s.work_pool = session.threads;
 
   s.io.attach_input(s.IIN, &session.input, session.input_name);
   s.io.attach_output(s.IOUT, &session.full);

@@ -11,7 +11,7 @@
 namespace korva {
 
 struct RefinementLog;
-class JobThreads;
+class WorkPool;
 
 struct Session {
   std::istream& input;
@@ -25,8 +25,8 @@ struct Session {
   // file's lines instead of the input made from them); empty: as it is.
   std::function<std::string(const std::string&)> restate = {};
   // Threads lent to the recheck's further runs (a series' own); null: the
-  // recheck starts its own.
-  JobThreads* threads = nullptr;
+  // recheck starts a pool of its own.
+  WorkPool* threads = nullptr;
 };
 
 // Runs every problem of the input. Returns 0 when the run ended normally,

@@ -19,7 +19,7 @@
 #include "cli/series_inputs.hpp"
 #include "cli/series_progress.hpp"
 #include "cli/summary_table.hpp"
-#include "cli/work_pool.hpp"
+#include "jobs/work_pool.hpp"
 
 namespace korva {
 
@@ -212,12 +212,11 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
       });
     }
     WorkPool pool(threads);
-    LentThreads lent(pool);
     const bool alone = pool.threads() == 1 || files.size() <= 1;
     std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < files.size(); ++i) {
       jobs.emplace_back([&, i] {
-        auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone, &lent));
+        auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone, &pool));
         progress.file_done(files[i].input, r->rows.front().wall_s.value_or(0.0));
         in_order.arrived(i, std::move(r));
       });

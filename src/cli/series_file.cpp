@@ -107,7 +107,7 @@ const char* status_of(FileFailure f) {
 }  // namespace
 
 FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone,
-                           JobThreads* threads) {
+                           WorkPool* threads) {
   FileResult result;
   const auto start = std::chrono::steady_clock::now();
   const double thread_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);

@@ -13,7 +13,7 @@
 
 namespace korva {
 
-class JobThreads;
+class WorkPool;
 
 struct SeriesFile {
   std::string input;
@@ -33,6 +33,6 @@ struct FileResult {
 // runs meanwhile (the series runs one file at a time). `threads`: the
 // series' threads, lent to the file's recheck.
 FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, bool alone,
-                           JobThreads* threads = nullptr);
+                           WorkPool* threads = nullptr);
 
 }  // namespace korva

@@ -2,9 +2,9 @@
 // The profile path of `index`: read the profile, settle the wavelengths and
 // the K-alpha-2 treatment from the options and the file, search the peaks,
 // and hand on the peaks the classic input takes (the lowest in angle when
-// there are more than it holds).
+// there are more than it holds). The run's screen lines, peak tables and
+// JSON are written in results/.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,24 +37,13 @@ struct ProfileRun {
 ProfileRun run_profile_search(const std::string& path, const PatternOptions& options,
                               std::optional<double> user_wave);
 
-// The screen lines: the profile read, the wavelengths, the peaks found
-// above the threshold and how many were left out.
-std::string profile_summary(const ProfileRun& run);
+// The line of the first peak in the CSV peak table (after the comment, the
+// wavelength and the header).
+inline constexpr int kPeakTableFirstLine = 4;
 
 // The used peaks as a peak list for the classic input; each peak's line is
-// its line in the CSV table, so the listing's tags name the same lines.
+// its line in the CSV peak table, so the listing's tags name the same lines.
 PeakList peak_list_of(const ProfileRun& run);
-
-// Every found peak as a CSV peak list that `index` reads back to the same
-// lines (2-theta in column 1, the intensity in the column its header
-// names).
-std::string peak_table_csv(const ProfileRun& run);
-
-// The peak table for the screen (--peaks-only).
-std::string peak_table_text(const ProfileRun& run);
-
-// The JSON member peak_search: parameters, background model and peaks.
-nlohmann::json peak_search_json(const ProfileRun& run);
 
 // The shortest decimal text of a float with a point, as a card value.
 std::string card_decimal(float v);

@@ -1,17 +1,18 @@
 #include "recheck/recheck.hpp"
 
 #include <cmath>
-#include <memory>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
+#include "jobs/work_pool.hpp"
 #include "recheck/recheck_choice.hpp"
 #include "recheck/recheck_doubt.hpp"
 #include "recheck/recheck_figures.hpp"
-#include "recheck/recheck_pool.hpp"
 #include "recheck/recheck_report.hpp"
 #include "recheck/recheck_runs.hpp"
 #include "recheck/recheck_stages.hpp"
+#include "recheck/recheck_threads.hpp"
 #include "recheck/run_order_screen.hpp"
 #include "recheck/zero_fit.hpp"
 #include "recheck/zero_lists.hpp"
@@ -151,6 +152,10 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
     r.run0 = doubt_of(false, 0, 0);
   }
   if (!r.run0.doubtful()) return r;
+  // The runs go on the caller's pool (a series lends its own threads), else
+  // on a pool of the recheck's own.
+  std::optional<WorkPool> own;
+  WorkPool& workers = problem.work_pool != nullptr ? *problem.work_pool : own.emplace(threads);
 
   // The zero treatment: 2-theta and theta lists only, and not when the card
   // gives the zero (ZERO) or turns the treatment off (ZEROFIT=0).
@@ -202,7 +207,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
           execute_run(text, input_name, stage[i], std::stop_token{}, lines_before);
         });
       }
-      const auto pool = start_jobs(problem.job_threads, threads, std::move(jobs));
+      WorkPool::Batch batch(workers, std::move(jobs));
     }
     for (RecheckRun& run : stage) {
       add_accepted(run);
@@ -260,8 +265,8 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
                     lines_before);
       });
     }
-    const auto pool = start_jobs(problem.job_threads, threads, std::move(jobs));
-    for (std::size_t i = 0; i < first_stage; ++i) pool->wait(i);
+    WorkPool::Batch batch(workers, std::move(jobs));
+    batch.wait_first(first_stage);
     for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i]);
     choose_in(r, merit_first);
     if (!r.chosen_doubt.doubtful()) {
@@ -269,9 +274,9 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
     } else {
       r.stage2 = true;
       screen.open_to(planned.size());
-      for (std::size_t i = 0; i < planned.size(); ++i) pool->wait(i);
+      batch.wait_all();
     }
-  }  // every thread has ended here
+  }  // every job of the batch has returned here
 
   if (r.stage2) {
     for (std::size_t i = first_stage; i < planned.size(); ++i) add_accepted(planned[i]);
@@ -403,7 +408,8 @@ void log_chosen_listing(const RunState& s, const RecheckResult& r, RecheckRecord
 
 
 void recheck_problem(RunState& s, const ProblemWatch& watch) {
-  const int threads = pool_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
+  const int threads =
+      recheck_threads(s.jobs, std::thread::hardware_concurrency(), kDefaultThreadCap);
   const std::vector<RefinedCell> cells = watch.cells();
   RecheckResult r = recheck(s, cells, watch.text(), threads,
                             [&](const std::string& line) { to_screen(s, free_form(line)); },

@@ -1,8 +1,8 @@
 #pragma once
 // The recheck of a doubtful result (RECHECK=1): the problem is run again
 // with changed cards or with one line left out, each run from a fresh run
-// state and on a pool of threads, and the best of the cells found is chosen
-// on the complete line list.
+// state and on a pool of threads (the caller's or its own), and the best of
+// the cells found is chosen on the complete line list.
 
 #include <functional>
 #include <string>
@@ -47,15 +47,13 @@ class ProblemWatch {
 // from several threads, one call at a time.
 using RecheckProgress = std::function<void(const std::string&)>;
 
-// Threads of a recheck's runs: JOBS when given, else the hardware threads,
-// at most this many.
-inline constexpr int kDefaultThreadCap = 8;
-
 // The recheck as data. `problem` is the state of the problem as given after
 // its run; `cells` its refined cells, `text` its input, which follows
 // `lines_before` lines of its file; `tric_card` says its card has TRIC=1. A
 // 2-theta (or theta) list with ZEROFIT=1 and no ZERO is checked for a
 // constant zero error first (step Z).
+// The runs go on `problem.work_pool` when a caller lends one, else on a
+// pool of `threads` threads of the recheck's own.
 // When the result is not doubtful, nothing is run and the result says so
 // (run0.why = None).
 RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& cells,

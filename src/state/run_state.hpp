@@ -189,7 +189,7 @@ struct TRAN {
 
 struct RefinementLog;
 struct CardChanges;
-class JobThreads;
+class WorkPool;
 
 // Everything one run owns: the five records and the channels they print to.
 // A caller that wants the refined cells as data attaches its own log; a
@@ -198,7 +198,7 @@ struct RunState : COMMQQ, TRANSP, REMIND, RED, TRAN {
   Channels io;
   RefinementLog* refinement_log = nullptr;
   const CardChanges* card_changes = nullptr;
-  JobThreads* job_threads = nullptr;  // threads lent for the further runs of a recheck
+  WorkPool* work_pool = nullptr;  // a caller's pool for a recheck's runs; null: a pool of its own
   int recheck = 0;  // RECHECK: 1 = a doubtful result is checked by further runs
   int jobs = 0;     // JOBS: threads of those runs, 0 = from the machine
   int choice = 0;   // CHOICE: how the observed lines were given (2 theta, 3 2-theta)

@@ -56,6 +56,8 @@ TEST(XmlReader, RefusesWhatIsNotWellFormed) {
        true},
       {"Latin-1 byte", "<a>\xe9</a>", false},
       {"control character", "<a>\x01</a>", false},
+      {"surrogate written in UTF-8", "<a>\xed\xa0\x80</a>", false},
+      {"U+FFFE", "<a>x\xef\xbf\xbey</a>", false},
       {"bare ampersand", "<a>x & y</a>", false},
       {"unknown entity", "<a>&eacute;</a>", false},
       {"'<' in a value", "<a x=\"<\"/>", false},

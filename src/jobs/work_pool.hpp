@@ -1,9 +1,10 @@
 #pragma once
-// A fixed number of threads for a whole series: the files are run on it,
-// and a job may start a batch of its own (a file's further runs) on the same
-// threads, so that a series never runs more threads than it was given.
-// A thread that waits for a job of its batch runs that job itself when no
-// thread has taken it yet, so a batch inside a job can never wait for a
+// The one thread pool of the program: a fixed number of threads. A series
+// runs its files on it, and a job may start a batch of its own (a file's
+// recheck runs) on the same threads, so that a series never runs more
+// threads than it was given; a single run's recheck runs on a pool of its
+// own. A thread that waits for a job of its batch runs that job itself when
+// no thread has taken it yet, so a batch inside a job can never wait for a
 // thread that is not there.
 
 #include <condition_variable>
@@ -14,8 +15,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "state/job_threads.hpp"
 
 namespace korva {
 
@@ -48,6 +47,9 @@ class WorkPool {
     Batch& operator=(const Batch&) = delete;
     // Blocks until job i has returned.
     void wait(std::size_t i);
+    // Blocks until the first n jobs have returned, running those of them no
+    // thread has taken (so the waiting thread works while it waits).
+    void wait_first(std::size_t n);
     void wait_all();
 
    private:
@@ -75,17 +77,6 @@ class WorkPool {
   std::deque<Task> queue_;
   bool ending_ = false;
   std::vector<std::jthread> helpers_;
-};
-
-// The pool's threads lent to the further runs of a file's recheck: their
-// batches go to the front of the queue, so that a started file ends first.
-class LentThreads : public JobThreads {
- public:
-  explicit LentThreads(WorkPool& pool) : pool_(pool) {}
-  std::unique_ptr<Batch> start(std::vector<std::function<void()>> jobs) override;
-
- private:
-  WorkPool& pool_;
 };
 
 }  // namespace korva

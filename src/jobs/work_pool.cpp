@@ -1,4 +1,4 @@
-#include "cli/work_pool.hpp"
+#include "jobs/work_pool.hpp"
 
 #include <algorithm>
 
@@ -87,16 +87,20 @@ void WorkPool::Batch::wait(std::size_t i) {
   pool_.execute({jobs_.get(), i});
 }
 
-void WorkPool::Batch::wait_all() {
-  // Runs the batch's jobs no thread has taken, then waits for the others.
+void WorkPool::Batch::wait_first(std::size_t n) {
+  n = std::min(n, jobs_->list.size());
   for (;;) {
     Task task{};
     {
       std::unique_lock<std::mutex> lock(pool_.mutex_);
-      const auto mine = std::find_if(pool_.queue_.begin(), pool_.queue_.end(),
-                                     [&](const Task& t) { return t.jobs == jobs_.get(); });
+      const auto mine = std::find_if(pool_.queue_.begin(), pool_.queue_.end(), [&](const Task& t) {
+        return t.jobs == jobs_.get() && t.index < n;
+      });
       if (mine == pool_.queue_.end()) {
-        pool_.done_.wait(lock, [&] { return jobs_->left == 0; });
+        const auto first = jobs_->done.begin();
+        pool_.done_.wait(lock, [&] {
+          return std::all_of(first, first + static_cast<long>(n), [](char d) { return d != 0; });
+        });
         return;
       }
       task = *mine;
@@ -106,27 +110,11 @@ void WorkPool::Batch::wait_all() {
   }
 }
 
+void WorkPool::Batch::wait_all() { wait_first(jobs_->list.size()); }
+
 void WorkPool::run(std::vector<std::function<void()>> jobs, Place place) {
   Batch batch(*this, std::move(jobs), place);
   batch.wait_all();
-}
-
-namespace {
-
-class LentBatch : public JobThreads::Batch {
- public:
-  LentBatch(WorkPool& pool, std::vector<std::function<void()>> jobs)
-      : batch_(pool, std::move(jobs), WorkPool::Place::Front) {}
-  void wait(std::size_t i) override { batch_.wait(i); }
-
- private:
-  WorkPool::Batch batch_;
-};
-
-}  // namespace
-
-std::unique_ptr<JobThreads::Batch> LentThreads::start(std::vector<std::function<void()>> jobs) {
-  return std::make_unique<LentBatch>(pool_, std::move(jobs));
 }
 
 }  // namespace korva

@@ -1,0 +1,53 @@
+#include "results/profile_screen_summary.hpp"
+
+#include <filesystem>
+
+#include "pattern/profile_run.hpp"
+#include "results/decimal_text.hpp"
+
+namespace korva {
+
+std::string profile_summary(const ProfileRun& run) {
+  const Profile& p = run.profile;
+  const SearchResult& s = run.search;
+  const SearchSettings& st = run.settings;
+  std::string t;
+  // The columns taken, where the file names them.
+  const std::string columns = p.x_column.empty() || p.y_column.empty()
+                                  ? std::string()
+                                  : " (" + p.x_column + ", " + p.y_column + ")";
+  t += " PROFILE " + std::filesystem::path(run.name).filename().string() + " READ AS " + p.format +
+       columns + ": " + std::to_string(p.x.size()) + " POINTS, 2THETA " +
+       fixed_decimals(p.x.front(), 3) + " TO " + fixed_decimals(p.x.back(), 3) +
+       (run.x_converted ? " FROM D-SPACING" : "") + "\n";
+  if (p.lines_left_aside > 0) {
+    t += " " + std::to_string(p.lines_left_aside) +
+         (p.format.rfind("xylib", 0) == 0 ? " FURTHER DATA BLOCK(S)" : " LINES AFTER THE PROFILE") +
+         " LEFT ASIDE\n";
+  }
+  t += " WAVELENGTH " + fixed_decimals(st.wave1, 6) + " A FROM " + run.wave_note + "\n";
+  if (st.alpha2 == Alpha2Mode::None) {
+    t += run.wave_assumed || st.wave2 == 0.0
+             ? " K-ALPHA-2: NONE (NO SECOND WAVELENGTH GIVEN; --anode OR --kalpha2 FOR LAB DATA)\n"
+             : " K-ALPHA-2: NONE\n";
+  } else {
+    t += std::string(" K-ALPHA-2: ") + (st.alpha2 == Alpha2Mode::Fit ? "FITTED" : "STRIPPED") +
+         " AT " + fixed_decimals(st.wave2, 6) + " A, INTENSITY RATIO " +
+         fixed_decimals(st.alpha2_ratio, 3) + "\n";
+  }
+  if (st.range_min || st.range_max) {
+    t += " SEARCH RANGE 2THETA " + fixed_decimals(p.x[s.first], 3) + " TO " +
+         fixed_decimals(p.x[s.last - 1], 3) + "\n";
+  }
+  t += " PEAK SEARCH: " + std::to_string(s.peaks.size()) +
+       (s.peaks.size() == 1 ? " PEAK FOUND ABOVE SIGNIFICANCE " : " PEAKS FOUND ABOVE SIGNIFICANCE ") +
+       fixed_decimals(st.min_significance, 1) + " (FWHM ABOUT " +
+       fixed_decimals(s.fwhm_points * s.step, 4) + " DEG)\n";
+  if (run.left_out > 0) {
+    t += " THE " + std::to_string(run.used.size()) + " LOWEST IN ANGLE ARE USED, " +
+         std::to_string(run.left_out) + " LEFT OUT\n";
+  }
+  return t;
+}
+
+}  // namespace korva
