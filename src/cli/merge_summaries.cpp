@@ -53,8 +53,10 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
   if (output.empty()) return failure(errors, "no output given (-o MERGED)");
   if (inputs.empty()) return failure(errors, "no summaries given");
   // Written beside the output and renamed at the end, so that a merge that
-  // fails leaves no half-written file behind (and an older one intact).
-  const std::string temporary = output + ".tmp";
+  // fails leaves no half-written file behind (and an older one intact); an
+  // output that is no regular file (/dev/stdout) is written directly.
+  const std::string target = rename_target(output);
+  const std::string temporary = target.empty() ? output : target + ".tmp";
   for (const std::string& in : inputs) {
     if (same_file(in, output) || same_file(in, temporary)) {
       return failure(errors, "refusing to write the merged summary over \"" + in + "\"");
@@ -70,7 +72,7 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
   const auto abandon = [&](const std::string& message) {
     out.close();
     std::error_code ec;
-    std::filesystem::remove(temporary, ec);
+    if (!target.empty()) std::filesystem::remove(temporary, ec);
     return failure(errors, message);
   };
   for (const std::string& name : inputs) {
@@ -94,7 +96,7 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
   if (const std::string why = out.close(); !why.empty())
     return abandon("cannot write \"" + temporary + "\": " + why);
   std::error_code ec;
-  std::filesystem::rename(temporary, output, ec);
+  if (!target.empty()) std::filesystem::rename(temporary, target, ec);
   if (ec)
     return abandon("cannot rename \"" + temporary + "\" to \"" + output + "\": " + ec.message());
   screen << " MERGED " << rows << (rows == 1 ? " ROW" : " ROWS") << " OF " << inputs.size()

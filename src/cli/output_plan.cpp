@@ -175,7 +175,10 @@ std::string one_input_problem(const FileOutputs& f, const char* input_words, boo
 }
 
 std::string summary_part_name(const std::string& summary) { return summary + ".part"; }
-std::string summary_temporary_name(const std::string& summary) { return summary + ".tmp"; }
+std::string summary_temporary_name(const std::string& summary) {
+  const std::string target = rename_target(summary);
+  return target.empty() ? std::string() : target + ".tmp";
+}
 
 std::string series_problem(const std::vector<std::string>& inputs,
                            const std::vector<std::string>& input_folders,
@@ -232,8 +235,10 @@ std::string series_problem(const std::vector<std::string>& inputs,
     return {};
   };
   if (!o.summary.empty()) {
+    const bool replaced = !rename_target(o.summary).empty();
     for (const std::string& name :
-         {o.summary, summary_part_name(o.summary), summary_temporary_name(o.summary)}) {
+         {o.summary, replaced ? summary_part_name(o.summary) : "", summary_temporary_name(o.summary)}) {
+      if (name.empty()) continue;
       if (std::string p = claim(name, "summary", ""); !p.empty()) return p;
     }
   }

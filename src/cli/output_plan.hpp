@@ -75,7 +75,9 @@ FileOutputs series_file_outputs(const std::string& input, const std::string& uni
 std::string one_input_problem(const FileOutputs& outputs, const char* input_words, bool profile);
 
 // The names the series' summary is written under: the rows as files finish
-// (NAME.part) and in input order before the rename (NAME.tmp).
+// (NAME.part) and in input order before the rename (NAME.tmp, beside the
+// file a link names). No temporary name ("") for a summary that is no
+// regular file (/dev/stdout): it is written directly, in input order.
 std::string summary_part_name(const std::string& summary);
 std::string summary_temporary_name(const std::string& summary);
 

@@ -15,6 +15,16 @@ SummaryFile::SummaryFile(std::string name)
       format_(summary_format(name_)) {}
 
 std::string SummaryFile::open() {
+  if (temporary_name_.empty()) {
+    // Guard: a summary that is no regular file (/dev/stdout, a pipe) is
+    // written directly in input order; a rename would replace the device.
+    part_name_.clear();
+    temporary_name_ = name_;
+    if (const std::string why = temporary_.open(name_); !why.empty())
+      return "cannot write the summary \"" + name_ + "\": " + why;
+    if (format_ == SummaryFormat::Csv) temporary_ << summary_header(format_) << '\n';
+    return {};
+  }
   for (auto [file, name] : {std::pair{&part_, &part_name_}, {&temporary_, &temporary_name_}}) {
     if (const std::string why = file->open(*name); !why.empty())
       return "cannot write the summary \"" + *name + "\": " + why;
@@ -39,7 +49,7 @@ void SummaryFile::write_rows(OutputFile& file, const std::string& name,
 
 void SummaryFile::finished(const std::vector<SummaryRow>& rows) {
   std::lock_guard<std::mutex> lock(mutex_);
-  write_rows(part_, part_name_, rows);
+  if (!part_name_.empty()) write_rows(part_, part_name_, rows);
 }
 
 void SummaryFile::in_order(const std::vector<SummaryRow>& rows) {
@@ -53,8 +63,9 @@ std::string SummaryFile::close() {
     if (const std::string why = file.close(); !why.empty() && problem.empty())
       problem = "cannot write the summary \"" + name + "\": " + why;
   };
-  closed(part_, part_name_, part_problem_);
   closed(temporary_, temporary_name_, temporary_problem_);
+  if (part_name_.empty()) return temporary_problem_;  // written directly
+  closed(part_, part_name_, part_problem_);
   std::error_code ec;
   if (!temporary_problem_.empty()) {
     // The rows in input order are incomplete: NAME stays as it was, and the
@@ -62,7 +73,8 @@ std::string SummaryFile::close() {
     std::filesystem::remove(temporary_name_, ec);
     return temporary_problem_;
   }
-  std::filesystem::rename(temporary_name_, name_, ec);
+  const std::string target = rename_target(name_);
+  std::filesystem::rename(temporary_name_, target.empty() ? name_ : target, ec);
   if (ec) {
     return "cannot rename \"" + temporary_name_ + "\" to the summary \"" + name_ + "\": " +
            ec.message();

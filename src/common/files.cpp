@@ -86,6 +86,18 @@ std::string unwritable_reason(const std::string& name) {
   return {};
 }
 
+std::string rename_target(const std::string& name) {
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(name, ec);
+  if (!fs::exists(link)) return name;
+  const fs::file_status target = fs::status(name, ec);
+  if (!fs::exists(target)) return name;  // a link to nothing: replaced like a new file
+  if (!fs::is_regular_file(target)) return {};
+  if (!fs::is_symlink(link)) return name;
+  const fs::path resolved = fs::canonical(name, ec);
+  return ec ? name : resolved.string();
+}
+
 std::string make_folder(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -50,6 +50,13 @@ std::string write_text_file(const std::string& name, const std::string& text);
 // takes files. Empty when it can.
 std::string unwritable_reason(const std::string& name);
 
+// Where a file written whole under a temporary name and then renamed is to
+// go: the file a symbolic link names (a rename over the link would replace
+// the link), else the name itself. Empty for an existing name that is no
+// regular file (a device or a pipe such as /dev/stdout, a folder), which
+// is written directly, never replaced.
+std::string rename_target(const std::string& name);
+
 // Makes the folder and those above it; returns "" or the reason.
 std::string make_folder(const std::string& folder);
 
