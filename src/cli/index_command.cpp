@@ -34,6 +34,8 @@ int check_outputs(const IndexPeaks& pk, const FileOutputs& planned, std::ostream
   }
   if (const std::string problem = make_output_folders(output_options(pk.options)); !problem.empty())
     return failure(errors, problem);
+  if (const std::string problem = unwritable_result(outputs); !problem.empty())
+    return failure(errors, problem);
   return -1;
 }
 

@@ -166,8 +166,12 @@ std::string one_input_problem(const FileOutputs& f, const char* input_words, boo
       }
     }
   }
+  return {};
+}
+
+std::string unwritable_result(const FileOutputs& f) {
   for (const OutputRule& r : kRules) {
-    if (!r.check_writable || !written(r.kind)) continue;
+    if (!r.check_writable || f[r.kind].empty()) continue;
     if (const std::string why = unwritable_reason(f[r.kind]); !why.empty())
       return std::string("cannot write the ") + r.words + " \"" + f[r.kind] + "\": " + why;
   }

@@ -69,10 +69,14 @@ FileOutputs series_file_outputs(const std::string& input, const std::string& uni
                                 const OutputOptions& options);
 
 // The first problem with the outputs of one input, or "": an output that is
-// the input (`input_words` says what the input is, "peak list"), two outputs
-// that are one file, a JSON file or plot that cannot be written. `profile`:
-// the input is a measured profile (else a peak table it has is not written).
+// the input (`input_words` says what the input is, "peak list"), or two
+// outputs that are one file. `profile`: the input is a measured profile
+// (else a peak table it has is not written).
 std::string one_input_problem(const FileOutputs& outputs, const char* input_words, bool profile);
+
+// A JSON file or plot (written after the run) that cannot be written, with
+// the reason; checked once the folders are made. Empty when there is none.
+std::string unwritable_result(const FileOutputs& outputs);
 
 // The names the series' summary is written under: the rows as files finish
 // (NAME.part) and in input order before the rename (NAME.tmp, beside the

@@ -49,7 +49,9 @@ int run_classic(const SeriesFile& f, std::ostream& screen, std::ostream& errors,
   FileOutputs outputs = f.outputs;
   outputs[Output::PeakTable].clear();
   outputs[Output::WrittenInput].clear();
-  if (const std::string problem = one_input_problem(outputs, "input file", false); !problem.empty()) {
+  std::string problem = one_input_problem(outputs, "input file", false);
+  if (problem.empty()) problem = unwritable_result(outputs);
+  if (!problem.empty()) {
     errors << "korva90: " << problem << '\n';
     return 1;
   }

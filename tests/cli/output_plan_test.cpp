@@ -110,8 +110,6 @@ TEST_F(OutputChecks, OneInputRefusesAnOutputThatIsTheInputOrAnotherOutput) {
       {"a peak list writes no peak table", Output::PeakTable, path("in/x.lis"), false, ""},
       {"plot and listing", Output::Plot, path("in/x.short"), false,
        "the condensed listing and the plot would be the same file \"" + path("in/x.short") + "\""},
-      {"a plot into a folder that is not there", Output::Plot, path("none/p.svg"), false,
-       "cannot write the plot \"" + path("none/p.svg") + "\": No such file or directory"},
   };
   for (const Case& c : cases) {
     FileOutputs f = one_input_outputs(x, {});
@@ -119,6 +117,10 @@ TEST_F(OutputChecks, OneInputRefusesAnOutputThatIsTheInputOrAnotherOutput) {
     EXPECT_EQ(one_input_problem(f, c.profile ? "profile" : "peak list", c.profile), c.problem)
         << c.what;
   }
+  FileOutputs f = one_input_outputs(x, {});
+  f[Output::Plot] = path("none/p.svg");
+  EXPECT_EQ(unwritable_result(f),
+            "cannot write the plot \"" + path("none/p.svg") + "\": No such file or directory");
 }
 
 TEST_F(OutputChecks, SeriesRefusesBeforeAnyFileRuns) {
