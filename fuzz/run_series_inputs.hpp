@@ -44,7 +44,7 @@ inline bool series_same_file(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   std::error_code ea, eb;
   const auto key = [](const std::string& p, std::error_code& e) {
-    fs::path k = fs::weakly_canonical(fs::absolute(p), e);
+    fs::path k = fs::weakly_canonical(fs::absolute(p.empty() ? "." : p, e), e);
     std::string s = k.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
@@ -71,8 +71,11 @@ inline std::string series_plan_problem(const std::vector<std::string>& args, Out
     for (char& c : f) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (!folded.insert(f).second) return "two stems fold to one: " + s;
   }
+  // A list's byte-order mark is dropped; an argument is taken as typed.
+  bool typed = false;
+  for (const std::string& a : args) typed = typed || a.find("\xEF\xBB\xBF") != std::string::npos;
   for (const SeriesInput& in : inputs) {
-    if (in.path.rfind("\xEF\xBB\xBF", 0) == 0) return "a byte-order mark kept in " + in.path;
+    if (!typed && in.path.rfind("\xEF\xBB\xBF", 0) == 0) return "a byte-order mark kept in " + in.path;
   }
   if (!out.listings.empty() && !names_folder(out.listings)) out.listings += "/";
   std::vector<FileOutputs> planned;

@@ -205,9 +205,12 @@ std::string series_problem(const std::vector<std::string>& inputs,
   for (const OutputRule& r : kRules) {
     if (r.kind != Output::PeakTable && r.kind != Output::WrittenInput) continue;
     const std::string& name = o.*r.given;
-    if (!names_folder(name)) continue;
+    if (name.empty()) continue;
+    // A folder, or the folder of the one file a series of one input writes.
+    std::string into = names_folder(name) ? name : fs::path(name).parent_path().string();
+    if (into.empty()) into = ".";
     for (const std::string& folder : input_folders) {
-      if (same_file(name, folder)) {
+      if (same_file(into, folder)) {
         return std::string(r.option) + " \"" + name + "\": the folder \"" + folder +
                "\" is an input of the series, whose next run would take the files written "
                "there as inputs; name another folder";

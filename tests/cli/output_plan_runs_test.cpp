@@ -75,6 +75,8 @@ class OutputPlanRun : public ProgramRun {
 // folder keeps exactly its three inputs.
 TEST_F(OutputPlanRun, RefusedBeforeAnythingIsWritten) {
   write("folders.txt", file("in") + "\n");
+  fs::create_directories(file("one"));
+  write("one/list.csv", kPeakList);
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -105,12 +107,18 @@ TEST_F(OutputPlanRun, RefusedBeforeAnythingIsWritten) {
        "korva90: index: --write-input \"DIR/in/\": the folder \"DIR/in\" is an input of the "
        "series, whose next run would take the files written there as inputs; name another "
        "folder\n"},
+      {"the written input of a folder of one file, into that folder",
+       {"index", "DIR/one", "--write-input", "DIR/one/w.dat"},
+       "korva90: index: --write-input \"DIR/one/w.dat\": the folder \"DIR/one\" is an input of "
+       "the series, whose next run would take the files written there as inputs; name another "
+       "folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(args(c.args)), 1);
     EXPECT_EQ(errors_.str(), args({c.error})[0]);
     EXPECT_EQ(files_in("in"), (std::vector<std::string>{"a.xy", "b.xy", "list.csv"}));
+    EXPECT_EQ(files_in("one"), (std::vector<std::string>{"list.csv"}));
   }
 }
 
