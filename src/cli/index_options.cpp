@@ -375,7 +375,9 @@ void define_options(CLI::App& app, Given& g) {
         "expected a number of peaks from 1 to " + std::to_string(kMaxPeaks))
       ->group(profiles);
   value("--peaks", g.peaks_csv, "FILE.csv",
-        "write the peaks found as a peak list that index reads back", kNamed, "needs a file name")
+        "write the peaks found as a peak list that index reads back\n"
+        "(DIR/: one table a file, named from the file)",
+        kNamed, "needs a file name")
       ->group(profiles);
   app.add_flag("--peaks-only", g.peaks_only,
                "search the peaks, show them (and write --peaks), do not index")
