@@ -13,10 +13,13 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
 
 struct IndexOptions;
 struct IndexReport;
+struct FileOutputs;
 
-// One peak list with parsed options (a series runs each file through it).
-// With a report, the run's results and how a failure counts go there.
-int run_index(const IndexOptions& options, std::ostream& screen, std::ostream& errors,
-              IndexReport* report);
+// One file with parsed options and the outputs planned for it (a series runs
+// each of its files through it), in stages: the input read, the peak list
+// made, the outputs checked, the run, the results written. With a report,
+// the run's results and how a failure counts go there.
+int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostream& screen,
+              std::ostream& errors, IndexReport* report);
 
 }  // namespace korva

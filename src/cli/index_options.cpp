@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/card_item_check.hpp"
+#include "common/card_numbers.hpp"
 #include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
 
@@ -33,15 +34,6 @@ bool parse_real(const std::string& text, float& value) {
       std::from_chars(first, text.data() + text.size(), value, std::chars_format::fixed);
   return !text.empty() && ec == std::errc() && end == text.data() + text.size() &&
          std::isfinite(value);
-}
-
-// A real as a card value: the shortest decimal form with a point.
-std::string card_real(float v) {
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string t(buf, r.ptr);
-  if (t.find('.') == std::string::npos) t += ".";
-  return t;
 }
 
 std::vector<std::string> keyword_names() {
@@ -193,11 +185,7 @@ RealRange real_range(int keyword) {
 }
 
 // A range's bound as the messages print it: 0.1, 10, 100000.
-std::string bound(float v) {
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
+std::string bound(float v) { return fixed_number(v); }
 
 CLI::Validator real_in(int keyword) {
   const RealRange r = real_range(keyword);
@@ -387,7 +375,9 @@ void define_options(CLI::App& app, Given& g) {
         "expected a number of peaks from 1 to " + std::to_string(kMaxPeaks))
       ->group(profiles);
   value("--peaks", g.peaks_csv, "FILE.csv",
-        "write the peaks found as a peak list that index reads back", kNamed, "needs a file name")
+        "write the peaks found as a peak list that index reads back\n"
+        "(DIR/: one table a file, named from the file)",
+        kNamed, "needs a file name")
       ->group(profiles);
   app.add_flag("--peaks-only", g.peaks_only,
                "search the peaks, show them (and write --peaks), do not index")
@@ -498,7 +488,7 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       throw UsageError("--wave \"" + g.wave + "\": expected a wavelength " + between(KW_WAVE, "A"));
     }
     o.wave = w;
-    o.wave_text = card_real(w);
+    o.wave_text = card_number(w);
   }
   for (const Anode& an : kAnodes) {
     if (g.anode == an.name) {
@@ -536,14 +526,14 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
       throw UsageError(std::string(r.option) + " \"" + r.given + "\": expected " + r.what + " " +
                        between(r.keyword, r.unit));
     }
-    r.target = card_real(v);
+    r.target = card_number(v);
   }
   if (!g.merit.empty()) o.merit = std::to_string(whole(g.merit));
   if (!g.jobs.empty()) o.jobs = std::to_string(whole(g.jobs));
   if (!g.zero.empty()) {
     float z = 0.0f;
     parse_real(g.zero, z);  // checked by the option's validator
-    o.zero = card_real(z);
+    o.zero = card_number(z);
   }
   o.zero_fit = !g.no_zero;
   o.depth = g.no_mono    ? SearchDepth::NoMono

@@ -1,6 +1,6 @@
 #include "cli/merge_summaries.hpp"
 
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/summary_table.hpp"
-#include "cli/run_session.hpp"
+#include "common/files.hpp"
 
 namespace korva {
 
@@ -19,8 +19,9 @@ namespace {
 const char* const kHelp =
     "usage: korva90 merge-summaries SUMMARY... -o MERGED\n"
     "Writes the rows of the summaries of `korva90 index --summary` to MERGED, in the order\n"
-    "of the files given (CSV, or JSON lines for a name ending in .jsonl). MERGED is written\n"
-    "only when every summary reads; it may not be one of them.\n";
+    "of the files given (CSV, or JSON lines for a name ending in .jsonl). A summary of an\n"
+    "earlier version reads (its missing columns empty), and so does the NAME.part a stopped\n"
+    "series leaves. MERGED is written only when every summary reads; it may not be one of them.\n";
 
 int failure(std::ostream& errors, const std::string& message) {
   errors << "korva90: merge-summaries: " << message << '\n';
@@ -51,32 +52,37 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
   }
   if (output.empty()) return failure(errors, "no output given (-o MERGED)");
   if (inputs.empty()) return failure(errors, "no summaries given");
+  // Written beside the output and renamed at the end, so that a merge that
+  // fails leaves no half-written file behind (and an older one intact); an
+  // output that is no regular file (/dev/stdout) is written directly.
+  const std::string target = rename_target(output);
+  const std::string temporary = target.empty() ? output : target + ".tmp";
   for (const std::string& in : inputs) {
-    if (same_path(in, output)) {
+    if (same_file(in, output) || same_file(in, temporary)) {
       return failure(errors, "refusing to write the merged summary over \"" + in + "\"");
     }
   }
 
-  // Written beside the output and renamed at the end, so that a merge that
-  // fails leaves no half-written file behind (and an older one intact).
-  const std::string temporary = output + ".part";
   const SummaryFormat format = summary_format(output);
-  std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) return failure(errors, "cannot write \"" + temporary + "\"");
+  OutputFile out;
+  if (const std::string why = out.open(temporary); !why.empty())
+    return failure(errors, "cannot write \"" + temporary + "\": " + why);
   if (format == SummaryFormat::Csv) out << summary_header(format) << '\n';
   long rows = 0;
   const auto abandon = [&](const std::string& message) {
     out.close();
     std::error_code ec;
-    std::filesystem::remove(temporary, ec);
+    if (!target.empty()) std::filesystem::remove(temporary, ec);
     return failure(errors, message);
   };
   for (const std::string& name : inputs) {
-    std::ifstream in(name);
     std::error_code ec;
-    if (!in.is_open() || std::filesystem::is_directory(name, ec)) {
-      return abandon("cannot read the summary \"" + name + "\"");
-    }
+    if (std::filesystem::is_directory(name, ec))
+      return abandon("cannot read the summary \"" + name + "\": it is a directory");
+    errno = 0;
+    std::ifstream in(name);
+    if (!in.is_open())
+      return abandon("cannot read the summary \"" + name + "\": " + reason_of(errno, "it cannot be opened"));
     try {
       SummaryReader reader(in, name, summary_format(name));
       while (const auto row = reader.next()) {
@@ -87,11 +93,10 @@ int merge_summaries_command(int argc, const char* const* argv, std::ostream& scr
       return abandon(e.what());
     }
   }
-  out.flush();
-  if (!out) return abandon("writing \"" + temporary + "\" failed");
-  out.close();
+  if (const std::string why = out.close(); !why.empty())
+    return abandon("cannot write \"" + temporary + "\": " + why);
   std::error_code ec;
-  std::filesystem::rename(temporary, output, ec);
+  if (!target.empty()) std::filesystem::rename(temporary, target, ec);
   if (ec)
     return abandon("cannot rename \"" + temporary + "\" to \"" + output + "\": " + ec.message());
   screen << " MERGED " << rows << (rows == 1 ? " ROW" : " ROWS") << " OF " << inputs.size()

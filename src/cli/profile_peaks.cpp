@@ -1,10 +1,8 @@
 #include "cli/profile_peaks.hpp"
 
 #include <array>
-#include <fstream>
 #include <ostream>
 
-#include "cli/run_session.hpp"
 #include "input/input_error.hpp"
 #include "input/keyword_table.hpp"
 #include "results/peak_table_csv.hpp"
@@ -20,13 +18,6 @@ constexpr float kDefaultWave = 1.5405981f;
 int failure(std::ostream& errors, const std::string& message) {
   errors << "korva90: " << message << '\n';
   return 1;
-}
-
-bool write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::out | std::ios::trunc);
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
 }
 
 // True when a --card text sets the keyword.
@@ -98,17 +89,9 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
     screen << " TOLERANCES " << card << " (THE DEFAULTS SCALED TO THE WAVELENGTH)\n";
     profile->card_note = "--card \"" + card + "\"";
   }
-  if (!o.pattern.peaks_csv.empty()) {
-    if (same_path(o.pattern.peaks_csv, o.peaks))
-      return failure(errors, "refusing to write the peak table over the profile \"" + o.peaks + "\"");
-    if (!write_file(o.pattern.peaks_csv, peak_table_csv(*profile)))
-      return failure(errors, "cannot write the peak table \"" + o.pattern.peaks_csv + "\"");
-    screen << " PEAK TABLE: " << o.pattern.peaks_csv << "\n";
-  }
-  if (o.pattern.peaks_only) {
-    screen << peak_table_text(*profile);
-    return 0;
-  }
+  // The peak table is written, and shown for --peaks-only, once the output
+  // plan has checked its name.
+  if (o.pattern.peaks_only) return -1;
   if (profile->used.empty()) return failure(errors, o.peaks + ": no peaks found to index");
   list = peak_list_of(*profile);
   o.list.unit = PeakUnit::TwoTheta;

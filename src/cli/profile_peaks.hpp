@@ -1,7 +1,7 @@
 #pragma once
-// The measured-profile path of `index`: the peak search of the file, the
-// screen lines and the peak table it writes, and the found peaks as the
-// peak list the classic input is made of.
+// The measured-profile path of `index`: the peak search of the file, its
+// screen lines, and the found peaks as the peak list the classic input is
+// made of.
 
 #include <iosfwd>
 #include <optional>
@@ -15,9 +15,9 @@
 namespace korva {
 
 // Searches the profile o.peaks and fills `list` with the peaks to index
-// (2-theta, sorted, at most 99). A wavelength from the file goes on the
-// card: `items` are made again with it. Returns -1 to go on with the run,
-// else the exit status after the message (an error, or --peaks-only done).
+// (2-theta, sorted, at most 99; none for --peaks-only). A wavelength from
+// the file goes on the card: `items` are made again with it. Returns -1 to
+// go on with the run, else the exit status after the message.
 int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
                       std::vector<std::string>& items, std::optional<ProfileRun>& profile,
                       PeakList& list, std::ostream& screen, std::ostream& errors);

@@ -7,13 +7,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "cli/index_command.hpp"
 #include "cli/merge_summaries.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
 #include "cli/standalone_reduction.hpp"
+#include "common/files.hpp"
 #include "refine/refinement_log.hpp"
 #include "report/line.hpp"
 
@@ -56,12 +56,6 @@ std::string trim_name(std::string name) {
   return name;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (!std::filesystem::exists(a, ec) || !std::filesystem::exists(b, ec)) return false;
-  return std::filesystem::equivalent(a, b, ec);
-}
-
 struct Console {
   std::istream& keyboard;
   std::ostream& screen;
@@ -98,11 +92,13 @@ int open_failure(Console& con, const char* message, const std::string& why) {
   return 1;
 }
 
-std::string open_reason(const std::string& what, const std::string& name) {
+std::string open_reason(const std::string& what, const std::string& name,
+                        const std::string& why = {}) {
   const int err = errno;
   std::string reason = "cannot open " + what + " \"" + name + "\"";
   if (name.empty()) return reason + ": no file name given";
-  if (err != 0) reason += std::string(": ") + std::strerror(err);
+  if (!why.empty()) return reason + ": " + why;
+  if (err != 0) reason += ": " + reason_of(err);
   return reason;
 }
 
@@ -163,12 +159,11 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
     return open_failure(con, " OPEN ERROR ON PRINTER OUTPUT FILE ",
                         "refusing to write the full listing over the input file \"" + NAME1 + "\"");
   }
-  errno = 0;
-  std::ofstream full;
-  if (!NAME2.empty()) full.open(NAME2, std::ios::out | std::ios::trunc);
+  OutputFile full;
+  const std::string full_why = NAME2.empty() ? "" : full.open(NAME2);
   if (!full.is_open()) {
     return open_failure(con, " OPEN ERROR ON PRINTER OUTPUT FILE ",
-                        open_reason("full listing", NAME2));
+                        open_reason("full listing", NAME2, full_why));
   }
 
   const std::string NAME3 = dialogue.name(2, " CONDENSED OUTPUT FILE :");
@@ -179,16 +174,16 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
                                                                 : "the full listing \"" + NAME2) +
                             "\"");
   }
-  errno = 0;
-  std::ofstream condensed;
-  if (!NAME3.empty()) condensed.open(NAME3, std::ios::out | std::ios::trunc);
+  OutputFile condensed;
+  const std::string condensed_why = NAME3.empty() ? "" : condensed.open(NAME3);
   if (!condensed.is_open()) {
     return open_failure(con, " OPEN ERROR ON CONDENSED OUTPUT FILE ",
-                        open_reason("condensed listing", NAME3));
+                        open_reason("condensed listing", NAME3, condensed_why));
   }
 
   RefinementLog log;
   Session session{input, NAME1, full, condensed, screen, errors, results.wanted() ? &log : nullptr};
+  session.listing_failure = listing_failure(full, NAME2, condensed, NAME3);
   std::string stop_message;
   const int status = run_session(session, &stop_message);
   if (results.wanted()) {

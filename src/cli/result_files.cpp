@@ -1,54 +1,15 @@
 #include "cli/result_files.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <system_error>
 
-#include <unistd.h>
-
-#include "cli/run_session.hpp"
+#include "common/files.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/fit_plot.hpp"
 #include "results/json_report.hpp"
 #include "results/profile_plot.hpp"
 
 namespace korva {
-
-namespace {
-
-// Checks that the file can be written without creating or changing it: an
-// existing file must open for writing, a new one needs a folder that takes
-// files. The run writes it after the listings.
-std::string writable(const std::string& what, const std::string& name) {
-  const auto refused = [&](const std::string& why) {
-    return "cannot write the " + what + " \"" + name + "\": " + why;
-  };
-  std::error_code ec;
-  const std::filesystem::path path(name);
-  if (std::filesystem::is_directory(path, ec)) return refused("it is a directory");
-  if (std::filesystem::exists(path, ec)) {
-    errno = 0;
-    std::fstream probe(name, std::ios::in | std::ios::out);  // neither created nor emptied
-    if (!probe.is_open()) return refused(errno != 0 ? std::strerror(errno) : "it cannot be opened");
-    return {};
-  }
-  const std::filesystem::path folder =
-      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return refused(std::strerror(errno));
-  return {};
-}
-
-bool write_text(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::out | std::ios::trunc);
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
-}
-
-}  // namespace
 
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files) {
   for (int i = 0; i < argc; ++i) {
@@ -70,18 +31,18 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   for (const auto& r : results) {
     if (r.name.empty()) continue;
     for (const std::string& o : others) {
-      if (!o.empty() && same_path(r.name, o)) {
+      if (!o.empty() && same_file(r.name, o)) {
         return "refusing to write the " + std::string(r.what) + " over \"" + o + "\"";
       }
     }
   }
-  if (!files.json.empty() && !files.plot.empty() && same_path(files.json, files.plot)) {
+  if (!files.json.empty() && !files.plot.empty() && same_file(files.json, files.plot)) {
     return "the JSON file and the plot must be two different files";
   }
   for (const auto& r : results) {
     if (r.name.empty()) continue;
-    std::string problem = writable(r.what, r.name);
-    if (!problem.empty()) return problem;
+    if (const std::string why = unwritable_reason(r.name); !why.empty())
+      return "cannot write the " + std::string(r.what) + " \"" + r.name + "\": " + why;
   }
   return {};
 }
@@ -97,8 +58,8 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
     // keeps the writer from throwing should one slip through.
     const std::string text =
         json_report(log, js).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!write_text(files.json, text + "\n")) {
-      errors << "korva90: writing the JSON file \"" << files.json << "\" failed\n";
+    if (const std::string why = write_text_file(files.json, text + "\n"); !why.empty()) {
+      errors << "korva90: cannot write the JSON file \"" << files.json << "\": " << why << '\n';
       status = 1;
     }
   }
@@ -106,8 +67,8 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
     PlotSource ps{std::filesystem::path(source.input_file).filename().string(), source.intensity};
     const std::string svg =
         source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
-    if (!write_text(files.plot, svg)) {
-      errors << "korva90: writing the plot \"" << files.plot << "\" failed\n";
+    if (const std::string why = write_text_file(files.plot, svg); !why.empty()) {
+      errors << "korva90: cannot write the plot \"" << files.plot << "\": " << why << '\n';
       status = 1;
     }
   }

@@ -1,11 +1,10 @@
 #include "cli/run_session.hpp"
 
-#include <filesystem>
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <system_error>
 
+#include "common/files.hpp"
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
 #include "recheck/recheck_hook.hpp"
@@ -75,21 +74,25 @@ int run_session(Session& session, std::string* stop_message) {
   session.full.flush();
   session.condensed.flush();
   if (!session.full || !session.condensed) {
-    session.errors << "korva90: writing a listing failed (disk full?)\n";
-    if (stop_message != nullptr) *stop_message = "writing a listing failed";
+    const std::string named = session.listing_failure ? session.listing_failure() : "";
+    session.errors << "korva90: " << (named.empty() ? "writing a listing failed (disk full?)" : named)
+                   << '\n';
+    if (stop_message != nullptr) *stop_message = named.empty() ? "writing a listing failed" : named;
     return 1;
   }
   return 0;
 }
 
-bool same_path(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
-    return std::filesystem::equivalent(a, b, ec);
-  }
-  const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
-  const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
-  return pa == pb;
+std::function<std::string()> listing_failure(const OutputFile& full, const std::string& full_name,
+                                             const OutputFile& condensed,
+                                             const std::string& condensed_name) {
+  return [&full, &full_name, &condensed, &condensed_name]() -> std::string {
+    if (const std::string why = full.failure(); !why.empty())
+      return "cannot write the full listing \"" + full_name + "\": " + why;
+    if (const std::string why = condensed.failure(); !why.empty())
+      return "cannot write the condensed listing \"" + condensed_name + "\": " + why;
+    return {};
+  };
 }
 
 }  // namespace korva

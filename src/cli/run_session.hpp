@@ -12,6 +12,7 @@ namespace korva {
 
 struct RefinementLog;
 class WorkPool;
+class OutputFile;
 
 struct Session {
   std::istream& input;
@@ -27,15 +28,21 @@ struct Session {
   // Threads lent to the recheck's further runs (a series' own); null: the
   // recheck starts a pool of its own.
   WorkPool* threads = nullptr;
+  // Names the listing that could not be written, with the reason; empty:
+  // the failure is reported without them.
+  std::function<std::string()> listing_failure = {};
 };
+
+// The listing_failure of two listing files: the first whose writing failed,
+// "cannot write the full listing "NAME": REASON". The four must outlive the
+// session.
+std::function<std::string()> listing_failure(const OutputFile& full, const std::string& full_name,
+                                             const OutputFile& condensed,
+                                             const std::string& condensed_name);
 
 // Runs every problem of the input. Returns 0 when the run ended normally,
 // 1 after a fatal stop (reported on the errors stream and in both listings;
 // its message also goes to *stop_message when given) or a failed write.
 int run_session(Session& session, std::string* stop_message = nullptr);
-
-// True when the two names denote the same file: the same existing file, or
-// the same path once made absolute and normal.
-bool same_path(const std::string& a, const std::string& b);
 
 }  // namespace korva

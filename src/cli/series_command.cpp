@@ -4,26 +4,23 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <stop_token>
 #include <thread>
 
-#include "cli/output_names.hpp"
+#include "cli/output_plan.hpp"
 #include "cli/series_file.hpp"
 #include "cli/series_inputs.hpp"
 #include "cli/series_progress.hpp"
-#include "cli/summary_table.hpp"
+#include "cli/summary_file.hpp"
 #include "jobs/work_pool.hpp"
 
 namespace korva {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,13 +43,8 @@ int series_threads(const IndexOptions& o) {
 class InOrder {
  public:
   InOrder(std::size_t files, std::ostream& screen, std::ostream& errors, SeriesProgress& progress,
-          std::ostream* summary, SummaryFormat format)
-      : waiting_(files),
-        screen_(screen),
-        errors_(errors),
-        progress_(progress),
-        summary_(summary),
-        format_(format) {}
+          SummaryFile* summary)
+      : waiting_(files), screen_(screen), errors_(errors), progress_(progress), summary_(summary) {}
 
   void arrived(std::size_t i, std::unique_ptr<FileResult> r) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -65,7 +57,6 @@ class InOrder {
   }
 
   int read_failures = 0, output_failures = 0, indexed = 0, doubtful = 0, no_cell = 0;
-  bool summary_failed = false;
 
  private:
   void emit(const FileResult& r) {
@@ -76,12 +67,8 @@ class InOrder {
       if (row.status == kIndexed) ++indexed;
       if (row.status == kNoCell) ++no_cell;
       if (row.doubtful.value_or(false)) ++doubtful;
-      if (summary_ != nullptr) *summary_ << summary_line(row, format_) << '\n';
     }
-    if (summary_ != nullptr) {
-      summary_->flush();
-      summary_failed = summary_failed || !*summary_;
-    }
+    if (summary_ != nullptr) summary_->in_order(r.rows);
     progress_.write(screen_, answers);
     read_failures += r.read_failure ? 1 : 0;
     output_failures += r.output_failure ? 1 : 0;
@@ -93,64 +80,30 @@ class InOrder {
   std::ostream& screen_;
   std::ostream& errors_;
   SeriesProgress& progress_;
-  std::ostream* summary_;
-  SummaryFormat format_;
+  SummaryFile* summary_;
 };
-
-// Creates the folder an option names; returns the problem, or empty.
-std::string make_folder(const std::string& folder, const char* option) {
-  if (folder.empty()) return {};
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    return std::string("cannot make the folder \"") + folder + "\" of " + option;
-  }
-  return {};
-}
 
 // The files of the series with their output names, the folders made.
 // Returns the problem that stops the series before it starts, or empty.
 std::string plan_series(const IndexOptions& options, std::vector<SeriesFile>& files) {
   const std::vector<SeriesInput> inputs = expand_inputs(options.inputs);
-  std::vector<std::string> names;
-  for (const SeriesInput& in : inputs) names.push_back(in.path);
+  std::vector<std::string> names, folders;
+  for (const SeriesInput& in : inputs) {
+    names.push_back(in.path);
+    if (!in.folder.empty()) folders.push_back(in.folder);
+  }
   const std::vector<std::string> stems = unique_stems(names);
 
-  OutputOptions out;
-  out.listings = options.stem;
-  out.json = options.results.json;
-  out.plot = options.results.plot;
-  out.write_input = options.write_input;
-  if (inputs.size() > 1) {
-    const std::pair<const std::string*, const char*> single[] = {
-        {&out.json, "--json"}, {&out.plot, "--plot"}, {&out.write_input, "--write-input"}};
-    for (const auto& [name, option] : single) {
-      if (!name->empty() && !names_folder(*name)) {
-        return std::string(option) + " \"" + *name +
-               "\" names one file; for several inputs name a folder with a trailing slash (" +
-               option + " " + *name + "/)";
-      }
-    }
-  }
+  OutputOptions out = output_options(options);
   if (!out.listings.empty() && !names_folder(out.listings)) out.listings += "/";
-
-  std::vector<OutputPaths> paths;
+  std::vector<FileOutputs> planned;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    files.push_back(
-        {inputs[i].path, inputs[i].problem, output_paths(inputs[i].path, stems[i], out)});
-    if (inputs[i].problem.empty()) paths.push_back(files.back().outputs);
+    files.push_back({inputs[i].path, inputs[i].problem, series_file_outputs(inputs[i].path, stems[i], out)});
+    if (inputs[i].problem.empty()) planned.push_back(files.back().outputs);
   }
-  if (std::string clash = output_clash(names, paths, options.summary); !clash.empty()) {
-    return clash;
-  }
-  for (const auto& [folder, option] :
-       {std::pair{out.listings, "-o"},
-        {names_folder(out.json) ? out.json : "", "--json"},
-        {names_folder(out.plot) ? out.plot : "", "--plot"},
-        {names_folder(out.write_input) ? out.write_input : "", "--write-input"}}) {
-    if (std::string p = make_folder(folder, option); !p.empty()) return p;
-  }
-  return {};
+  if (std::string problem = series_problem(names, folders, planned, out); !problem.empty())
+    return problem;
+  return make_output_folders(out);
 }
 
 }  // namespace
@@ -185,18 +138,14 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
     return usage(errors, problem);
   }
 
-  std::ofstream summary;
-  const SummaryFormat format = summary_format(options.summary);
+  std::optional<SummaryFile> summary;
   if (!options.summary.empty()) {
-    summary.open(options.summary, std::ios::out | std::ios::trunc);
-    if (!summary.is_open())
-      return usage(errors, "cannot write the summary \"" + options.summary + "\"");
-    if (format == SummaryFormat::Csv) summary << summary_header(format) << '\n';
+    summary.emplace(options.summary);
+    if (const std::string problem = summary->open(); !problem.empty()) return usage(errors, problem);
   }
 
   SeriesProgress progress(errors, terminal, static_cast<int>(files.size()));
-  InOrder in_order(files.size(), screen, errors, progress,
-                   options.summary.empty() ? nullptr : &summary, format);
+  InOrder in_order(files.size(), screen, errors, progress, summary ? &*summary : nullptr);
   {
     // On a terminal the bar's clock goes on while a long file runs.
     std::mutex tick_mutex;
@@ -217,6 +166,8 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
     for (std::size_t i = 0; i < files.size(); ++i) {
       jobs.emplace_back([&, i] {
         auto r = std::make_unique<FileResult>(run_series_file(files[i], base, alone, &pool));
+        // The rows are on disk before the progress says the file is done.
+        if (summary) summary->finished(r->rows);
         progress.file_done(files[i].input, r->rows.front().wall_s.value_or(0.0));
         in_order.arrived(i, std::move(r));
       });
@@ -228,9 +179,11 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
   screen << " " << files.size() << (files.size() == 1 ? " FILE: " : " FILES: ") << in_order.indexed
          << " INDEXED (" << in_order.doubtful << " DOUBTFUL), " << in_order.no_cell << " NO CELL, "
          << (in_order.read_failures + in_order.output_failures) << " FAILED\n";
-  if (in_order.summary_failed) {
-    errors << "korva90: writing the summary \"" << options.summary << "\" failed\n";
-    return 1;
+  if (summary) {
+    if (const std::string problem = summary->close(); !problem.empty()) {
+      errors << "korva90: " << problem << '\n';
+      return 1;
+    }
   }
   if (!options.summary.empty()) screen << " SUMMARY: " << options.summary << "\n";
   // Guard: a listing or result file that could not be written fails the

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "cli/index_command.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
+#include "common/files.hpp"
 
 namespace korva {
 
@@ -33,7 +33,8 @@ double cpu_seconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The run of a classic input file, as the classic form runs it.
+// The run of a classic input file, as the classic form runs it: its own
+// keyword card, no peak table and no input file written.
 int run_classic(const SeriesFile& f, std::ostream& screen, std::ostream& errors,
                 IndexReport& report) {
   report.failure = FileFailure::Unreadable;
@@ -41,29 +42,35 @@ int run_classic(const SeriesFile& f, std::ostream& screen, std::ostream& errors,
   std::ifstream input(f.input);
   if (!input.is_open()) {
     errors << "korva90: cannot open the input data file \"" << f.input << "\""
-           << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+           << (errno != 0 ? ": " + reason_of(errno) : std::string()) << '\n';
     return 1;
   }
   report.failure = FileFailure::Output;
-  const std::string full_name = f.outputs.stem + ".lis";
-  const std::string short_name = f.outputs.stem + ".short";
-  ResultFiles results{f.outputs.json, f.outputs.plot};
-  if (const std::string clash = result_file_clash(results, {f.input}); !clash.empty()) {
-    errors << "korva90: " << clash << '\n';
+  FileOutputs outputs = f.outputs;
+  outputs[Output::PeakTable].clear();
+  outputs[Output::WrittenInput].clear();
+  std::string problem = one_input_problem(outputs, "input file", false);
+  if (problem.empty()) problem = unwritable_result(outputs);
+  if (!problem.empty()) {
+    errors << "korva90: " << problem << '\n';
     return 1;
   }
-  std::ofstream full(full_name, std::ios::out | std::ios::trunc);
-  std::ofstream condensed(short_name, std::ios::out | std::ios::trunc);
-  if (!full.is_open() || !condensed.is_open()) {
-    errors << "korva90: cannot open the listing \"" << (full.is_open() ? short_name : full_name)
-           << "\"\n";
-    return 1;
+  const std::string& full_name = outputs[Output::FullListing];
+  const std::string& short_name = outputs[Output::CondensedListing];
+  OutputFile full, condensed;
+  for (auto [file, name] : {std::pair{&full, &full_name}, {&condensed, &short_name}}) {
+    if (const std::string why = file->open(*name); !why.empty()) {
+      errors << "korva90: cannot open the listing \"" << *name << "\": " << why << '\n';
+      return 1;
+    }
   }
   Session session{input, f.input, full, condensed, screen, errors, &report.log};
   session.threads = report.threads;
+  session.listing_failure = listing_failure(full, full_name, condensed, short_name);
   const int status = run_session(session, &report.stop_message);
   report.failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
   int written = 0;
+  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot]};
   if (results.wanted()) {
     ResultSource source;
     source.interface = "classic";
@@ -129,15 +136,18 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, 
     if (classic_input_file(file.input)) {
       status = run_classic(file, screen, errors, report);
     } else {
+      // The file's own options name its own outputs; a peak list is not
+      // refused for the series' --peaks, which only a profile writes.
       IndexOptions o = options;
       o.peaks = file.input;
       o.inputs = {file.input};
       o.summary.clear();
-      o.stem = file.outputs.stem;
-      o.results.json = file.outputs.json;
-      o.results.plot = file.outputs.plot;
-      o.write_input = file.outputs.write_input;
-      status = run_index(o, screen, errors, &report);
+      o.stem.clear();
+      o.results.json = file.outputs[Output::Json];
+      o.results.plot = file.outputs[Output::Plot];
+      o.write_input = file.outputs[Output::WrittenInput];
+      o.pattern.peaks_csv.clear();
+      status = run_index(o, file.outputs, screen, errors, &report);
     }
   } catch (const std::exception& e) {
     // Guard: whatever ends one file early ends only that file.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/output_names.hpp"
+#include "cli/output_plan.hpp"
 #include "cli/summary_row.hpp"
 #include "cli/index_options.hpp"
 
@@ -18,7 +18,7 @@ class WorkPool;
 struct SeriesFile {
   std::string input;
   std::string problem;  // why the input cannot be taken; empty to run it
-  OutputPaths outputs;
+  FileOutputs outputs;
 };
 
 struct FileResult {

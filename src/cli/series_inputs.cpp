@@ -1,12 +1,12 @@
 #include "cli/series_inputs.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "cli/summary_table.hpp"
+#include "common/text.hpp"
 
 namespace korva {
 
@@ -24,16 +24,11 @@ constexpr const char* kTaken[] = {
     // classic input files
     ".dat", ".inp"};
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void expand_folder(const std::string& folder, std::vector<SeriesInput>& out) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) {
-    out.push_back({folder, "cannot read the folder \"" + folder + "\": " + ec.message()});
+    out.push_back({folder, "cannot read the folder \"" + folder + "\": " + ec.message(), folder});
     return;
   }
   std::vector<std::string> names;
@@ -47,11 +42,12 @@ void expand_folder(const std::string& folder, std::vector<SeriesInput>& out) {
   }
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    out.push_back(
-        {folder, "the folder \"" + folder + "\" holds no peak list, profile or input file"});
+    out.push_back({folder,
+                   "the folder \"" + folder + "\" holds no peak list, profile or input file",
+                   folder});
     return;
   }
-  for (const std::string& n : names) out.push_back({(fs::path(folder) / n).string(), {}});
+  for (const std::string& n : names) out.push_back({(fs::path(folder) / n).string(), {}, folder});
 }
 
 void expand_list(const std::string& list, std::vector<SeriesInput>& out) {
@@ -62,7 +58,10 @@ void expand_list(const std::string& list, std::vector<SeriesInput>& out) {
     return;
   }
   std::string line;
+  bool first = true;
   while (std::getline(in, line)) {
+    if (first) drop_byte_order_mark(line);
+    first = false;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
       line.pop_back();
     }
@@ -87,7 +86,7 @@ bool names_several(const std::string& argument) {
 
 bool series_file_name(const std::string& name) {
   if (name.empty() || name[0] == '.') return false;  // hidden files
-  const std::string ext = lower(fs::path(name).extension().string());
+  const std::string ext = lower_case(fs::path(name).extension().string());
   return std::find_if(std::begin(kTaken), std::end(kTaken),
                       [&](const char* t) { return ext == t; }) != std::end(kTaken);
 }
@@ -96,8 +95,7 @@ bool is_summary_file(const std::string& path) {
   std::ifstream in(path);
   std::string first;
   if (!std::getline(in, first)) return false;
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  return first == summary_header(SummaryFormat::Csv);
+  return is_summary_header(first);
 }
 
 std::vector<SeriesInput> expand_inputs(const std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
@@ -46,13 +47,6 @@ std::string doubt_text(const FinalAnswer& a) {
     return "doubtful: line " + std::to_string(a.doubt_line) + " is unindexed";
   }
   return a.doubtful() ? "doubtful" : "";
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
 }
 
 }  // namespace
@@ -132,7 +126,7 @@ std::string answer_line(const SummaryRow& row) {
     char buf[256];
     std::snprintf(
         buf, sizeof buf, "%s %.4f %.4f %.4f %.3f %.3f %.3f V=%.2f M(20)=%d",
-        upper(row.system).c_str(), static_cast<double>(row.a.value_or(0.0f)),
+        upper_case(row.system).c_str(), static_cast<double>(row.a.value_or(0.0f)),
         static_cast<double>(row.b.value_or(0.0f)), static_cast<double>(row.c.value_or(0.0f)),
         static_cast<double>(row.alpha.value_or(0.0f)), static_cast<double>(row.beta.value_or(0.0f)),
         static_cast<double>(row.gamma.value_or(0.0f)),
@@ -146,7 +140,7 @@ std::string answer_line(const SummaryRow& row) {
     return line;
   }
   if (row.status == kNoCell) return line + "NO CELL ACCEPTED";
-  return line + upper(row.status) + ": " + row.message;
+  return line + upper_case(row.status) + ": " + row.message;
 }
 
 }  // namespace korva

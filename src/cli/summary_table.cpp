@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
+
+#include "common/card_numbers.hpp"
+#include "common/text.hpp"
 
 namespace korva {
 
@@ -19,11 +23,18 @@ constexpr const char* kColumns[] = {
     "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
-std::string real_text(float v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+std::string real_text(float v) { return shortest_number(v); }
+
+// The column's index in this version's columns, or -1.
+int column_index(const std::string& name) {
+  for (std::size_t k = 0; k < kColumnCount; ++k) {
+    if (name == kColumns[k]) return static_cast<int>(k);
+  }
+  return -1;
 }
+
+// The first columns every version's summary starts with.
+constexpr std::size_t kLeadingColumns = 3;
 
 std::string time_text(double v) {
   char buf[32];
@@ -165,7 +176,10 @@ std::string text_of(const json& j) {
 
 }  // namespace
 
-SummaryFormat summary_format(const std::string& name) {
+SummaryFormat summary_format(const std::string& given) {
+  // A summary cut short (NAME.part) has the format of NAME.
+  std::string name = given;
+  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) name.resize(name.size() - 5);
   const auto ends = [&](const std::string& e) {
     return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
   };
@@ -225,6 +239,14 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
 SummaryReader::SummaryReader(std::istream& in, std::string name, SummaryFormat format)
     : in_(in), name_(std::move(name)), format_(format) {}
 
+bool is_summary_header(std::string line) {
+  drop_byte_order_mark(line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string leading;
+  for (std::size_t k = 0; k < kLeadingColumns; ++k) leading.append(k ? "," : "").append(kColumns[k]);
+  return line == leading || line.rfind(leading + ",", 0) == 0;
+}
+
 std::optional<SummaryRow> SummaryReader::next() {
   std::string line;
   for (;;) {
@@ -234,23 +256,37 @@ std::optional<SummaryRow> SummaryReader::next() {
       return std::nullopt;
     }
     ++line_;
+    if (line_ == 1) drop_byte_order_mark(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (format_ == SummaryFormat::Csv && line_ == 1) {
-      if (line != summary_header(SummaryFormat::Csv)) {
+      std::vector<std::string> names;
+      if (!is_summary_header(line) || !csv_split(line, names)) {
         bad(name_, 1, "not a summary of korva90 index (the header differs)");
+      }
+      for (const std::string& n : names) {
+        const int k = column_index(n);
+        if (k < 0) {
+          bad(name_, 1, "the column \"" + n + "\" is not one this version writes (a summary of a later version?)");
+        }
+        for (int seen : columns_) {
+          if (seen == k) bad(name_, 1, "the column \"" + n + "\" is given twice");
+        }
+        columns_.push_back(k);
       }
       continue;
     }
     if (line.empty()) continue;
     break;
   }
-  std::vector<std::string> f;
+  std::vector<std::string> f(kColumnCount);
   if (format_ == SummaryFormat::Csv) {
-    if (!csv_split(line, f)) bad(name_, line_, "a quoted field is not closed");
-    if (f.size() != kColumnCount) {
+    std::vector<std::string> given;
+    if (!csv_split(line, given)) bad(name_, line_, "a quoted field is not closed");
+    if (given.size() != columns_.size()) {
       bad(name_, line_,
-          std::to_string(f.size()) + " fields, the summary has " + std::to_string(kColumnCount));
+          std::to_string(given.size()) + " fields, the header has " + std::to_string(columns_.size()));
     }
+    for (std::size_t k = 0; k < given.size(); ++k) f[static_cast<std::size_t>(columns_[k])] = given[k];
     return row_of_fields(f, name_, line_);
   }
   json j;
@@ -260,9 +296,16 @@ std::optional<SummaryRow> SummaryReader::next() {
     bad(name_, line_, "not a JSON object");
   }
   if (!j.is_object()) bad(name_, line_, "not a JSON object");
-  for (const char* c : kColumns) {
-    if (!j.contains(c)) bad(name_, line_, std::string("the member \"") + c + "\" is missing");
-    f.push_back(text_of(j[c]));
+  for (std::size_t k = 0; k < kLeadingColumns; ++k) {
+    if (!j.contains(kColumns[k]))
+      bad(name_, line_, std::string("the member \"") + kColumns[k] + "\" is missing");
+  }
+  for (const auto& [key, value] : j.items()) {
+    const int k = column_index(key);
+    if (k < 0) {
+      bad(name_, line_, "the member \"" + key + "\" is not one this version writes (a summary of a later version?)");
+    }
+    f[static_cast<std::size_t>(k)] = text_of(value);
   }
   return row_of_fields(f, name_, line_);
 }

@@ -19,6 +19,7 @@ struct LineParts {
 LineParts parts_of(std::string_view text);
 
 std::string trimmed(std::string_view text);
+// Defined with the other text helpers in common/text.cpp.
 std::string lower_case(std::string_view text);
 bool has_digit(std::string_view text);
 

@@ -1,9 +1,9 @@
 #include "recheck/recheck_report.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <sstream>
 
+#include "common/text.hpp"
 #include "recheck/recheck_choice.hpp"
 #include "recheck/recheck_figures.hpp"
 #include "recheck/recheck_runs.hpp"
@@ -112,9 +112,7 @@ void print_zero_fit(RunState& s, const RecheckResult& r) {
   if (!r.zero_fitted) return;
   const ZeroFit& f = r.zero_fit;
   if (!f.ok) {
-    std::string why = f.why;
-    for (char& c : why) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    to_listings(s, Line() << " ZERO NOT REFINED: " << why);
+    to_listings(s, Line() << " ZERO NOT REFINED: " << upper_case(f.why));
     return;
   }
   to_listings(s, Line() << " ZERO REFINED WITH THE CELL (START" << F(7, 3, static_cast<float>(f.start))

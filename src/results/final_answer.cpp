@@ -1,9 +1,9 @@
 #include "results/final_answer.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
 
 namespace korva {
@@ -14,11 +14,6 @@ std::string fixed(float v, int decimals) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
   return buf;
-}
-
-std::string upper(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
 }
 
 }  // namespace
@@ -120,7 +115,7 @@ std::string answer_line(const FinalAnswer& a) {
   const RefinedCell& c = *a.cell;
   const CellConstants& k = a.zero_answer ? a.zero_cell : c.cell;
   const int system = a.zero_answer ? a.zero_ISYM : c.ISYM;
-  std::string t = " RESULT: " + upper(crystal_system_name(system)) + " A=" + fixed(k.A, 5) +
+  std::string t = " RESULT: " + upper_case(crystal_system_name(system)) + " A=" + fixed(k.A, 5) +
                   " B=" + fixed(k.B, 5) + " C=" + fixed(k.C, 5) + " ALPHA=" + fixed(k.AL, 3) +
                   " BETA=" + fixed(k.BE, 3) + " GAMMA=" + fixed(k.GA, 3) +
                   " VOL=" + fixed(k.VOLM, 2) +

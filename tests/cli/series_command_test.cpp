@@ -232,7 +232,7 @@ TEST_F(Series, MergeSummariesOfChunks) {
   EXPECT_EQ(errors_.str(), "korva90: merge-summaries: " + file("bad.csv") +
                                ":1: not a summary of korva90 index (the header differs)\n");
   EXPECT_FALSE(fs::exists(file("m.csv")));
-  EXPECT_FALSE(fs::exists(file("m.csv.part")));
+  EXPECT_FALSE(fs::exists(file("m.csv.tmp")));
   EXPECT_EQ(run({"merge-summaries", file("part1.csv"), "-o", file("part1.csv")}), 1);
   EXPECT_EQ(run({"merge-summaries", file("part1.csv")}), 1);
 }

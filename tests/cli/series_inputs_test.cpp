@@ -40,7 +40,8 @@ class SeriesInputs : public ::testing::Test {
 };
 
 // A folder gives its inputs sorted by name; the program's own outputs, a
-// summary written as CSV, hidden files and subfolders stay out.
+// summary written as CSV (by this version or an earlier one), hidden files
+// and subfolders stay out.
 TEST_F(SeriesInputs, FolderTakesInputsByExtensionSortedByName) {
   for (const char* name :
        {"b.csv", "a.xy", "c.dat", "d.XRDML", "e.jcpds", "f.D", "g.raw", "a.lis", "a.short",
@@ -48,10 +49,13 @@ TEST_F(SeriesInputs, FolderTakesInputsByExtensionSortedByName) {
     write(name);
   }
   write("s.csv", summary_header(SummaryFormat::Csv) + "\n");
+  write("earlier.csv", "file,problem,status,system,a\nx.csv,1,indexed,cubic,5.431\n");
   const std::string d = dir_.string();
   EXPECT_EQ(paths(expand_inputs({d})),
             (std::vector<std::string>{d + "/a.xy", d + "/b.csv", d + "/c.dat", d + "/d.XRDML",
                                       d + "/e.jcpds", d + "/f.D", d + "/g.raw"}));
+  EXPECT_EQ(expand_inputs({d})[0].folder, d);  // an input folder, for the output checks
+  EXPECT_EQ(expand_inputs({d + "/b.csv"})[0].folder, "");
 }
 
 // A list file: one name a line, blank lines, comments and CR line ends

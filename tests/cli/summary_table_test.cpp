@@ -63,6 +63,42 @@ TEST(SummaryTable, RowsReadBackAsWritten) {
   EXPECT_EQ(summary_format("all.csv"), SummaryFormat::Csv);
 }
 
+// A summary of an earlier version (fewer columns, in its own order) reads
+// by its column names, the columns it lacks empty; so does one an editor
+// saved with a byte-order mark and CR line ends.
+TEST(SummaryTable, EarlierHeadersRead) {
+  const struct {
+    const char* what;
+    SummaryFormat format;
+    std::string text;
+  } cases[] = {
+      {"fewer columns", SummaryFormat::Csv,
+       "file,problem,status,system,a,M20,message\nx.csv,1,indexed,cubic,5.431,90,fine\n"},
+      {"another order", SummaryFormat::Csv,
+       "file,problem,status,message,M20,a,system\nx.csv,1,indexed,fine,90,5.431,cubic\n"},
+      {"byte-order mark and CR", SummaryFormat::Csv,
+       "\xEF\xBB\xBF" "file,problem,status,system,a,M20,message\r\nx.csv,1,indexed,cubic,5.431,90,fine\r\n"},
+      {"JSON members missing", SummaryFormat::JsonLines,
+       "{\"file\":\"x.csv\",\"problem\":1,\"status\":\"indexed\",\"system\":\"cubic\","
+       "\"a\":5.431,\"M20\":90,\"message\":\"fine\"}\n"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    SummaryReader reader(in, "t", c.format);
+    const auto r = reader.next();
+    ASSERT_TRUE(r.has_value()) << c.what;
+    EXPECT_EQ(summary_line(*r, SummaryFormat::Csv), "x.csv,1,indexed,cubic,5.431,,,,,,,90,,,,0,,,fine")
+        << c.what;
+    EXPECT_FALSE(reader.next().has_value()) << c.what;
+  }
+  EXPECT_TRUE(is_summary_header("file,problem,status"));
+  EXPECT_TRUE(is_summary_header(summary_header(SummaryFormat::Csv) + "\r"));
+  EXPECT_FALSE(is_summary_header("file,problem,statuses"));
+  EXPECT_FALSE(is_summary_header("file,status,problem"));
+  EXPECT_EQ(summary_format("run.jsonl.part"), SummaryFormat::JsonLines);
+  EXPECT_EQ(summary_format("run.csv.part"), SummaryFormat::Csv);
+}
+
 TEST(SummaryTable, TablesThisProgramDidNotWriteAreRefused) {
   const std::string header = summary_header(SummaryFormat::Csv) + "\n";
   const struct {
@@ -74,6 +110,13 @@ TEST(SummaryTable, TablesThisProgramDidNotWriteAreRefused) {
       {"empty", SummaryFormat::Csv, "", "t:1: empty file"},
       {"other header", SummaryFormat::Csv, "file,status\n", "t:1: not a summary"},
       {"too few fields", SummaryFormat::Csv, header + "x.csv,1,indexed\n", "t:2: 3 fields"},
+      {"a column of a later version", SummaryFormat::Csv, "file,problem,status,colour\n",
+       "t:1: the column \"colour\" is not one this version writes"},
+      {"a column twice", SummaryFormat::Csv, "file,problem,status,a,a\n",
+       "t:1: the column \"a\" is given twice"},
+      {"a member of a later version", SummaryFormat::JsonLines,
+       "{\"file\":\"x\",\"problem\":1,\"status\":\"indexed\",\"colour\":1}\n",
+       "t:1: the member \"colour\" is not one this version writes"},
       {"open quote", SummaryFormat::Csv, header + "\"x.csv,1\n", "t:2: a quoted field"},
       {"bad number", SummaryFormat::Csv, header + "x,1,indexed,cubic,ten,,,,,,,,,,,0,,,\n",
        "t:2: column a is not a number"},

@@ -1,0 +1,49 @@
+#pragma once
+// The second stage of `index` on one file: the peak list to index, with the
+// wavelength and where it came from, and the keyword card of the run. A
+// peak list's lines are read, sorted and checked; a profile's peaks come
+// from its peak search.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/index_options.hpp"
+#include "pattern/profile_run.hpp"
+#include "peaks/peak_list.hpp"
+
+namespace korva {
+
+struct IndexInput;
+struct IndexReport;
+
+inline constexpr float kDefaultWave = 1.5405981f;
+
+struct IndexPeaks {
+  IndexOptions options;             // as the reading settles them (the unit, the wavelength)
+  std::optional<float> card_wave;   // a WAVE given on a --card
+  std::vector<std::string> items;   // the keyword card's items
+  PeakList list;                    // the lines to index, in position order
+  int lines_read = 0;
+  float wave = kDefaultWave;
+  std::string wave_from = "(DEFAULT)";
+  std::optional<ProfileRun> profile;  // the peak search of a measured profile
+};
+
+// The card of the options alone, before the file is read. Returns -1 to go
+// on, else the exit status after the message.
+int card_of_options(IndexPeaks& peaks, std::ostream& errors);
+
+// The peak list of the input (for --peaks-only, the peak search alone).
+// Returns -1 to go on, else the exit status after the message.
+int make_peak_list(const IndexInput& input, IndexPeaks& peaks, std::ostream& screen,
+                   std::ostream& errors, IndexReport* report);
+
+// The screen line on what the reading of a peak list took from where.
+std::string reading_line(const IndexPeaks& peaks);
+
+// The wavelength as messages show it: "1.540598".
+std::string wave_shown(float w);
+
+}  // namespace korva
