@@ -10,13 +10,16 @@ namespace {
 // The most points whose scatter is measured; a longer scan is sampled at
 // an even stride, which is plenty for one number.
 constexpr std::size_t kSampled = 200000;
-constexpr std::size_t kLag = 2;  // points between the counts differenced
+constexpr std::size_t kLag = 2;    // points between the counts differenced
+constexpr std::size_t kLevel = 4;  // points on either side averaged for the level
 
 }  // namespace
 
-// The spread starts from the median absolute value and is refined by a root
-// mean square clipped at three spreads: robust against the peaks, and not
-// stuck at zero when most values are equal, as in a scan of few counts.
+// The spread starts from the median absolute value (the root mean square
+// when most values are 0, as in a scan of few counts) and is then the root
+// mean square of the values within five spreads, twice: robust against the
+// peaks, and without the bias a median has on the few values that small
+// counts take.
 double robust_spread(std::vector<double> z) {
   if (z.empty()) return 0.0;
   for (double& v : z) v = std::fabs(v);
@@ -28,25 +31,24 @@ double robust_spread(std::vector<double> z) {
     for (double v : z) sum += v * v;
     s = std::sqrt(sum / static_cast<double>(z.size()));
   }
-  // The root mean square of a normal deviate clipped at 3 is 0.98658 of it.
-  for (int pass = 0; pass < 4 && s > 0.0; ++pass) {
+  for (int pass = 0; pass < 2 && s > 0.0; ++pass) {
     double sum = 0.0;
     std::size_t kept = 0;
     for (double v : z) {
-      if (v < 3.0 * s) {
+      if (v < 5.0 * s) {
         sum += v * v;
         ++kept;
       }
     }
     if (kept == 0) break;
-    s = std::sqrt(sum / static_cast<double>(kept)) / 0.98658;
+    s = std::sqrt(sum / static_cast<double>(kept));
   }
   return s;
 }
 
 // Rule: the scale is the robust spread of the second differences two
 // points apart, (y[i-2] - 2 y[i] + y[i+2]) / sqrt(6), each divided by the
-// square root of its level (y[i-2] + 4 y[i] + y[i+2]) / 6. For counts that
+// square root of the level (the mean count about i). For counts that
 // scatter as counting statistics do, these differences have the level as
 // variance, and a background straight over five points cancels; peaks are
 // sharp enough to stand out as a minority of outliers. Two points apart
@@ -58,10 +60,15 @@ double robust_spread(std::vector<double> z) {
 NoiseEstimate estimate_noise(const std::vector<double>& y) {
   NoiseEstimate out;
   const std::size_t n = y.size();
+  // The level is the mean of 9 points about each: in a scan of few counts
+  // the counts of the differenced points alone are too uncertain a level.
+  std::vector<double> sum(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + y[i];
   std::vector<double> level(n, 0.0);
   double top = 0.0;
   for (std::size_t i = kLag; i + kLag < n; ++i) {
-    level[i] = std::max(0.0, (y[i - kLag] + 4.0 * y[i] + y[i + kLag]) / 6.0);
+    const std::size_t a = i >= kLevel ? i - kLevel : 0, b = std::min(n, i + kLevel + 1);
+    level[i] = std::max(0.0, (sum[b] - sum[a]) / static_cast<double>(b - a));
     top = std::max(top, level[i]);
   }
   if (top > 0.0) {

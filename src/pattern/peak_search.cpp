@@ -17,7 +17,7 @@ constexpr double kDeg = 3.14159265358979324 / 180.0;
 constexpr std::size_t kFewestPoints = 20;
 constexpr std::size_t kGroupPeaks = 10;  // the most peaks fitted together
 constexpr double kDensestPoints = 40.0;  // points per peak width searched as they are
-constexpr double kWeakestLine = 0.002;    // of the strongest line's height
+constexpr double kWeakestLine = 0.0025;   // of the strongest line's height
 constexpr double kBroadLine = 1.8;        // peak widths
 constexpr double kWeakBroadLine = 0.01;   // of the strongest line's height
 
@@ -260,7 +260,7 @@ void search_points(const std::vector<double>& x, const std::vector<double>& y,
     const double s = std::sin(0.5 * p.two_theta * kDeg);
     // Guard: data far less noisy than counting statistics (an average over
     // the pixels of an area detector) make every wiggle significant. A
-    // bump below 1/500 of the strongest line is then more often the edge of
+    // bump below 1/400 of the strongest line is then more often the edge of
     // the beam stop, a step between detector modules or a ring of the
     // holder than a line of the sample; one more than 1.8 peak widths wide
     // and below 1/100 of the strongest is a wave of the background that the
