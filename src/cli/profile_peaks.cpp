@@ -67,26 +67,31 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
       return failure(errors, std::string("index: ") + e.what());
     }
   }
-  // Guard: the default tolerances D1 and D2 (in sin^2 theta) suit Cu
-  // K-alpha-1. At a shorter wavelength the lines lie at lower angles, where
-  // a given 2-theta error changes sin^2 theta less, by about the ratio of
-  // the wavelengths, so the defaults would let almost any cell pass. A
-  // profile's run at a wavelength shorter than Cu K-alpha-1 (by more than
-  // the 0.1 % a file's rounded value may be off) scales both by
-  // wavelength / 1.5405981, the same 2-theta tolerance at low angle, unless
-  // a --card gives D1 or D2. Longer wavelengths keep the defaults.
+  // Guard: the default tolerance D1 (in sin^2 theta, for the lines up to
+  // SSQTL = 0.05) suits Cu K-alpha-1. At a shorter wavelength the lines lie
+  // at lower angles, where a given 2-theta error changes sin^2 theta less,
+  // by about the ratio of the wavelengths, and nearly all the test lines of
+  // a synchrotron scan fall below SSQTL, so the default would let almost any
+  // cell pass. A profile's run at a wavelength shorter than Cu K-alpha-1 (by
+  // more than the 0.1 % a file's rounded value may be off) scales D1 by
+  // wavelength / 1.5405981, unless a --card gives D1 or D2. D2, for the
+  // lines above SSQTL, keeps its default: those are high orders, which the
+  // cubic trials compute as the base line's constant (kept to 0.00001)
+  // times index sums up to 80 or so, and a scaled D2 is narrower than that
+  // rounding, so the cubic cell of a clean Mo scan of silicon was missed.
+  // Longer wavelengths keep the defaults.
   const float wave = o.wave ? *o.wave : card_wave ? *card_wave : kDefaultWave;
   const float scale = wave / kDefaultWave;
   if (scale < 0.999f && !card_sets(o.cards, "D1") && !card_sets(o.cards, "D2")) {
     const std::array<float, REAL_KEYWORDS> d = real_defaults();
-    const std::string card = "D1=" + card_decimal(d[0] * scale) + ", D2=" + card_decimal(d[2] * scale);
+    const std::string card = "D1=" + card_decimal(d[0] * scale);
     o.cards.push_back(card);
     try {
       items = index_card_items(o, &card_wave);
     } catch (const UsageError& e) {
       return failure(errors, std::string("index: ") + e.what());
     }
-    screen << " TOLERANCES " << card << " (THE DEFAULTS SCALED TO THE WAVELENGTH)\n";
+    screen << " TOLERANCES " << card << " (THE DEFAULT SCALED TO THE WAVELENGTH)\n";
     profile->card_note = "--card \"" + card + "\"";
   }
   // The peak table is written, and shown for --peaks-only, once the output

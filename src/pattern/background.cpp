@@ -16,7 +16,7 @@ double lls_inverse(double v) {
 
 }  // namespace
 
-std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing) {
+std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing, double scale) {
   const int n = static_cast<int>(y.size());
   std::vector<double> v(y.size()), next(y.size());
   // A running mean over 2 * smoothing + 1 points (fewer at the ends).
@@ -25,7 +25,7 @@ std::vector<double> snip_background(const std::vector<double>& y, int window, in
   for (int i = 0; i < n; ++i) {
     while (hi < std::min(n - 1, i + smoothing)) sum += y[static_cast<std::size_t>(++hi)];
     while (lo < i - smoothing) sum -= y[static_cast<std::size_t>(lo++)];
-    v[static_cast<std::size_t>(i)] = lls(sum / static_cast<double>(hi - lo + 1));
+    v[static_cast<std::size_t>(i)] = lls(sum / static_cast<double>(hi - lo + 1) / scale);
   }
   for (int p = 1; p <= window; ++p) {
     next = v;
@@ -50,7 +50,7 @@ std::vector<double> snip_background(const std::vector<double>& y, int window, in
   }
   std::vector<double> bg(y.size());
   for (int i = 0; i < n; ++i)
-    bg[static_cast<std::size_t>(i)] = std::max(0.0, lls_inverse(v[static_cast<std::size_t>(i)]));
+    bg[static_cast<std::size_t>(i)] = scale * std::max(0.0, lls_inverse(v[static_cast<std::size_t>(i)]));
   return bg;
 }
 

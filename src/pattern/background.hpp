@@ -10,7 +10,10 @@ namespace korva {
 
 // The background of the counts y with a clipping window of `window` points.
 // The counts are first averaged over `smoothing` points on either side, so
-// the clipping follows the mean of the noise rather than its low side.
-std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing);
+// the clipping follows the mean of the noise rather than its low side. The
+// log-log-sqrt scale is taken of y / scale, the counts in units whose
+// scatter is that of counting statistics (the noise estimate's scale), so
+// the same scan in other units has the same background in those units.
+std::vector<double> snip_background(const std::vector<double>& y, int window, int smoothing, double scale);
 
 }  // namespace korva

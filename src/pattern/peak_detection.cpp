@@ -3,9 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pattern/background.hpp"
+#include "pattern/noise_estimate.hpp"
+
 namespace korva {
 
-double estimated_fwhm_points(const std::vector<double>& y, const std::vector<double>& bg) {
+namespace {
+
+// The means of consecutive blocks of k points (a last short block dropped).
+std::vector<double> block_means(const std::vector<double>& y, std::size_t k) {
+  std::vector<double> out;
+  out.reserve(y.size() / k);
+  for (std::size_t i = 0; i + k <= y.size(); i += k) {
+    double sum = 0.0;
+    for (std::size_t j = i; j < i + k; ++j) sum += y[j];
+    out.push_back(sum / static_cast<double>(k));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> estimated_fwhm_points(const std::vector<double>& y, const std::vector<double>& bg,
+                                            const std::vector<double>& var) {
   const std::size_t n = y.size();
   if (n < 7) return 3.0;
   std::vector<double> s(n);
@@ -27,7 +47,7 @@ double estimated_fwhm_points(const std::vector<double>& y, const std::vector<dou
     if (widths.size() >= 15) break;
     // Only clear peaks measure the width: far above the noise of the
     // counts and not far below the strongest.
-    if (s[m] < 0.02 * strongest || s[m] < 10.0 * std::sqrt(std::max(y[m], 1.0))) break;
+    if (s[m] < 0.02 * strongest || s[m] < 10.0 * std::sqrt(var[m])) break;
     const double half = 0.5 * s[m];
     std::size_t l = m, r = m;
     while (l > 0 && s[l] > half) --l;
@@ -39,18 +59,41 @@ double estimated_fwhm_points(const std::vector<double>& y, const std::vector<dou
     // The 3-point mean broadens a narrow peak by about one point.
     widths.push_back(std::max(1.5, rx - lx - 0.5));
   }
-  if (widths.empty()) return 5.0;
+  if (widths.empty()) return std::nullopt;
   std::sort(widths.begin(), widths.end());
   const double w = widths[widths.size() / 2];
   return std::clamp(w, 2.0, static_cast<double>(n) / 10.0);
 }
 
-std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net,
-                                            const std::vector<double>& var, int half,
-                                            double min_significance) {
+double scan_fwhm_points(const std::vector<double>& y) {
+  // Rule: the coarse background clips with a window of at most 60 points
+  // and a fortieth of the scan; it clears a peak up to a third of that
+  // wide. A scan sampled so densely that its peaks are wider (or that no
+  // clear peak stands out of a background which followed them) is measured
+  // again on the means of 4, 16, 64 ... points, so that the window follows
+  // the point density, as long as the means leave a scan of 500 points.
+  constexpr std::size_t kFewestMeans = 500;
+  std::optional<double> first;
+  for (std::size_t k = 1; k == 1 || y.size() / k >= kFewestMeans; k *= 4) {
+    const std::vector<double> means = k == 1 ? y : block_means(y, k);
+    const int window = std::min(std::max(10, static_cast<int>(means.size() / 40)), 60);
+    const NoiseEstimate noise = estimate_noise(means);
+    const std::vector<double> rough = snip_background(means, window, 2, noise.scale);
+    const std::optional<double> w = estimated_fwhm_points(means, rough, noise.variance);
+    if (!w) continue;
+    if (3.0 * *w <= window) return *w * static_cast<double>(k);
+    if (!first) first = *w * static_cast<double>(k);
+  }
+  // No clear peak at all: a width of 5 points, a guess that keeps the
+  // windows small.
+  return first.value_or(5.0);
+}
+
+std::vector<double> curvature_significance(const std::vector<double>& net, const std::vector<double>& var,
+                                           int half) {
   const int n = static_cast<int>(net.size());
-  std::vector<CurvaturePeak> out;
-  if (n < 2 * half + 3 || half < 1) return out;
+  std::vector<double> sig(net.size(), 0.0);
+  if (n < 2 * half + 3 || half < 1) return sig;
   // Quadratic Savitzky-Golay weights of the second-order coefficient:
   // c_j = (j^2 - m2) / sum (j^2 - m2)^2 with m2 the mean of j^2.
   const double m2 = static_cast<double>(half) * (half + 1) / 3.0;
@@ -62,7 +105,6 @@ std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net,
     norm += t * t;
   }
   for (double& v : c) v /= norm;
-  std::vector<double> sig(static_cast<std::size_t>(n), 0.0);
   for (int i = half; i + half < n; ++i) {
     double a2 = 0.0, v2 = 0.0;
     for (int j = -half; j <= half; ++j) {
@@ -72,6 +114,14 @@ std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net,
     }
     sig[static_cast<std::size_t>(i)] = v2 > 0.0 ? -a2 / std::sqrt(v2) : 0.0;
   }
+  return sig;
+}
+
+std::vector<CurvaturePeak> curvature_candidates(const std::vector<double>& net, const std::vector<double>& sig,
+                                                int half, double min_significance) {
+  const int n = static_cast<int>(net.size());
+  std::vector<CurvaturePeak> out;
+  if (n < 2 * half + 3 || half < 1) return out;
   for (int i = half + 1; i + half + 1 < n; ++i) {
     const double s = sig[static_cast<std::size_t>(i)];
     if (s < min_significance) continue;

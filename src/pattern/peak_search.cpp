@@ -5,6 +5,7 @@
 
 #include "pattern/alpha2_strip.hpp"
 #include "pattern/background.hpp"
+#include "pattern/noise_estimate.hpp"
 #include "pattern/peak_detection.hpp"
 #include "pattern/peak_fit.hpp"
 
@@ -15,6 +16,10 @@ namespace {
 constexpr double kDeg = 3.14159265358979324 / 180.0;
 constexpr std::size_t kFewestPoints = 20;
 constexpr std::size_t kGroupPeaks = 10;  // the most peaks fitted together
+constexpr double kDensestPoints = 40.0;  // points per peak width searched as they are
+constexpr double kWeakestLine = 0.0025;   // of the strongest line's height
+constexpr double kBroadLine = 1.8;        // peak widths
+constexpr double kWeakBroadLine = 0.01;   // of the strongest line's height
 
 struct Seed {
   double position;  // degrees
@@ -43,38 +48,30 @@ const char* alpha2_mode_name(Alpha2Mode mode) {
   return "none";
 }
 
-SearchResult search_peaks(const Profile& profile, const SearchSettings& st, const std::string& name) {
-  SearchResult r;
-  const std::size_t n = profile.x.size();
-  std::size_t a = 0, b = n;
-  if (st.range_min) a = static_cast<std::size_t>(std::lower_bound(profile.x.begin(), profile.x.end(), *st.range_min) - profile.x.begin());
-  if (st.range_max) b = static_cast<std::size_t>(std::upper_bound(profile.x.begin(), profile.x.end(), *st.range_max) - profile.x.begin());
-  if (b < a + kFewestPoints) {
-    throw ProfileError(name + ": the range leaves " + std::to_string(b > a ? b - a : 0) +
-                       " points of the profile, too few to search");
-  }
-  r.first = a;
-  r.last = b;
-  r.background.assign(n, 0.0);
-  r.fitted.assign(n, 0.0);
-  const std::size_t m = b - a;
-  std::vector<double> x(profile.x.begin() + static_cast<long>(a), profile.x.begin() + static_cast<long>(b));
-  std::vector<double> y(profile.y.begin() + static_cast<long>(a), profile.y.begin() + static_cast<long>(b));
-  std::vector<double> sd(m), var(m);
+namespace {
+
+// The search on points already cut to the range (and binned when dense):
+// x, y, the file's sigma (empty: none), the noise and the peak width in
+// points. Fills the result's arrays per point of x.
+void search_points(const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& file_sigma, const NoiseEstimate& noise, double fwhm_points,
+                   const SearchSettings& st, SearchResult& r) {
+  const std::size_t m = x.size();
+  r.background.assign(m, 0.0);
+  r.fitted.assign(m, 0.0);
+  // The significance follows the scatter of the data; the fit is weighted
+  // by the file's sigma where it gives one.
+  const std::vector<double>& var = noise.variance;
+  std::vector<double> sd(m);
   for (std::size_t i = 0; i < m; ++i) {
-    sd[i] = sigma_of(profile, a + i);
-    var[i] = sd[i] * sd[i];
+    sd[i] = !file_sigma.empty() && file_sigma[i] > 0.0 ? file_sigma[i] : std::sqrt(var[i]);
   }
   r.step = median_step(x, 0, m);
-
-  // The peak width first from a coarse background, then the background
-  // with a window that follows it.
-  const int coarse = std::max(10, static_cast<int>(m / 40));
-  const std::vector<double> rough = snip_background(y, std::min(coarse, 60), 2);
-  r.fwhm_points = estimated_fwhm_points(y, rough);
+  r.fwhm_points = fwhm_points;
+  r.noise_scale = noise.scale;
   r.background_window = std::max(4, static_cast<int>(std::lround(3.0 * r.fwhm_points)));
   const std::vector<double> bg = snip_background(
-      y, r.background_window, std::max(1, static_cast<int>(std::lround(0.5 * r.fwhm_points))));
+      y, r.background_window, std::max(1, static_cast<int>(std::lround(0.5 * r.fwhm_points))), noise.scale);
   std::vector<double> net(m);
   for (std::size_t i = 0; i < m; ++i) net[i] = y[i] - bg[i];
 
@@ -84,8 +81,9 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
   const bool fit_doublets = doublets && st.alpha2 == Alpha2Mode::Fit;
 
   r.smoothing_half_window = std::max(2, static_cast<int>(std::lround(0.7 * r.fwhm_points)));
-  const std::vector<CurvaturePeak> cands =
-      curvature_candidates(net, var, r.smoothing_half_window, st.min_significance);
+  const int half = r.smoothing_half_window;
+  const std::vector<double> sig = curvature_significance(net, var, half);
+  const std::vector<CurvaturePeak> cands = curvature_candidates(net, sig, half, st.min_significance);
   r.candidates = static_cast<int>(cands.size());
   const double w0 = std::max(r.fwhm_points, 1.5) * r.step;
 
@@ -167,8 +165,8 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
   }
 
   for (std::size_t i = 0; i < m; ++i) {
-    r.background[a + i] = bg[i];
-    r.fitted[a + i] = bg[i];
+    r.background[i] = bg[i];
+    r.fitted[i] = bg[i];
   }
   for (std::vector<Seed>& group : groups) {
     for (int attempt = 0; attempt < 2 && !group.empty(); ++attempt) {
@@ -183,7 +181,7 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
       }
       for (const Seed& s : group) {
         g.start_position.push_back(s.position);
-        g.start_height.push_back(std::max(s.net, 1.0));
+        g.start_height.push_back(s.net);  // positive: a candidate stands above the background
       }
       g.start_fwhm = w0;
       g.alpha2_ratio = fit_doublets ? st.alpha2_ratio : 0.0;
@@ -231,7 +229,7 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
       r.rejected += static_cast<int>(bad.size());
       if (sane) {
         for (std::size_t i = ia; i < ib; ++i) {
-          r.fitted[a + i] = bg[i] + group_model(g, x[i]);
+          r.fitted[i] = bg[i] + group_model(g, x[i]);
         }
       }
       r.peaks.insert(r.peaks.end(), found.begin(), found.end());
@@ -256,8 +254,22 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
     unique.push_back(p);
   }
   r.peaks.clear();
+  double strongest = 0.0;
+  for (const FoundPeak& p : unique) strongest = std::max(strongest, p.height);
   for (FoundPeak& p : unique) {
     const double s = std::sin(0.5 * p.two_theta * kDeg);
+    // Guard: data far less noisy than counting statistics (an average over
+    // the pixels of an area detector) make every wiggle significant. A
+    // bump below 1/400 of the strongest line is then more often the edge of
+    // the beam stop, a step between detector modules or a ring of the
+    // holder than a line of the sample; one more than 1.8 peak widths wide
+    // and below 1/100 of the strongest is a wave of the background that the
+    // clipping did not follow. Both are left out: the trials take the first
+    // lines as they come.
+    if (p.height < kWeakestLine * strongest || (p.fwhm > kBroadLine * w0 && p.height < kWeakBroadLine * strongest)) {
+      ++r.rejected;
+      continue;
+    }
     if (!(p.two_theta > 0.0 && p.two_theta < 180.0) || !(s > 0.0)) {
       ++r.rejected;
       continue;
@@ -265,6 +277,89 @@ SearchResult search_peaks(const Profile& profile, const SearchSettings& st, cons
     p.d = st.wave1 / (2.0 * s);
     r.peaks.push_back(p);
   }
+}
+
+// The means of blocks of k points from `first` up to `last` (a last short
+// block dropped); the sigma of a mean is that of the sum over k.
+void bin_points(const Profile& p, std::size_t first, std::size_t last, std::size_t k, std::vector<double>& x,
+                std::vector<double>& y, std::vector<double>& sigma) {
+  for (std::size_t i = first; i + k <= last; i += k) {
+    double sx = 0.0, sy = 0.0, sv = 0.0;
+    for (std::size_t j = i; j < i + k; ++j) {
+      sx += p.x[j];
+      sy += p.y[j];
+      if (!p.sigma.empty()) sv += p.sigma[j] * p.sigma[j];
+    }
+    const double kk = static_cast<double>(k);
+    x.push_back(sx / kk);
+    y.push_back(sy / kk);
+    if (!p.sigma.empty()) sigma.push_back(std::sqrt(sv) / kk);
+  }
+}
+
+// The value of v (given at the ascending positions xs) at x, linear between
+// them and constant beyond the ends.
+double interpolated(const std::vector<double>& xs, const std::vector<double>& v, double x) {
+  const std::size_t j = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
+  if (j == 0) return v.front();
+  if (j == xs.size()) return v.back();
+  const double t = (x - xs[j - 1]) / (xs[j] - xs[j - 1]);
+  return v[j - 1] + t * (v[j] - v[j - 1]);
+}
+
+}  // namespace
+
+SearchResult search_peaks(const Profile& profile, const SearchSettings& st, const std::string& name) {
+  SearchResult r;
+  const std::size_t n = profile.x.size();
+  std::size_t a = 0, b = n;
+  if (st.range_min) a = static_cast<std::size_t>(std::lower_bound(profile.x.begin(), profile.x.end(), *st.range_min) - profile.x.begin());
+  if (st.range_max) b = static_cast<std::size_t>(std::upper_bound(profile.x.begin(), profile.x.end(), *st.range_max) - profile.x.begin());
+  if (b < a + kFewestPoints) {
+    throw ProfileError(name + ": the range leaves " + std::to_string(b > a ? b - a : 0) +
+                       " points of the profile, too few to search");
+  }
+  const auto begin = [&](const std::vector<double>& v) { return v.begin() + static_cast<long>(a); };
+  const auto end = [&](const std::vector<double>& v) { return v.begin() + static_cast<long>(b); };
+  std::vector<double> x(begin(profile.x), end(profile.x));
+  std::vector<double> y(begin(profile.y), end(profile.y));
+  std::vector<double> sigma;
+  if (!profile.sigma.empty()) sigma.assign(begin(profile.sigma), end(profile.sigma));
+  const double fwhm_points = scan_fwhm_points(y);
+  const double step = median_step(x, 0, x.size());
+
+  // Rule: a scan of more than 40 points per peak width is searched on the
+  // means of blocks of points, about 20 to a width: the means lose nothing
+  // of a peak's position, and the windows stay short.
+  std::size_t k = 1;
+  if (fwhm_points > kDensestPoints) k = static_cast<std::size_t>(fwhm_points / (0.5 * kDensestPoints));
+  if (k > 1) {
+    std::vector<double> bx, by, bs;
+    bin_points(profile, a, b, k, bx, by, bs);
+    search_points(bx, by, bs, estimate_noise(by), fwhm_points / static_cast<double>(k), st, r);
+    std::vector<double> background(n, 0.0), fitted(n, 0.0);
+    for (std::size_t i = a; i < b; ++i) {
+      background[i] = interpolated(bx, r.background, profile.x[i]);
+      fitted[i] = interpolated(bx, r.fitted, profile.x[i]);
+    }
+    r.background.swap(background);
+    r.fitted.swap(fitted);
+    // The widths and windows in the points of the scan itself.
+    const double kk = static_cast<double>(k);
+    r.fwhm_points = fwhm_points;
+    r.background_window = static_cast<int>(std::lround(r.background_window * kk));
+    r.smoothing_half_window = static_cast<int>(std::lround(r.smoothing_half_window * kk));
+  } else {
+    search_points(x, y, sigma, estimate_noise(y), fwhm_points, st, r);
+    std::vector<double> background(n, 0.0), fitted(n, 0.0);
+    std::copy(r.background.begin(), r.background.end(), background.begin() + static_cast<long>(a));
+    std::copy(r.fitted.begin(), r.fitted.end(), fitted.begin() + static_cast<long>(a));
+    r.background.swap(background);
+    r.fitted.swap(fitted);
+  }
+  r.first = a;
+  r.last = b;
+  r.step = step;
   return r;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The peak search of a measured profile: background, candidates from the
-// smoothed second derivative with a counting-statistics significance test,
-// and a pseudo-Voigt fit of each peak or group of overlapping peaks, with
+// smoothed second derivative with a significance test against the noise
+// the data's own scatter gives, and a pseudo-Voigt fit of each peak or group of overlapping peaks, with
 // K-alpha-2 fitted as a doublet partner, stripped before the search, or
 // ignored.
 
@@ -44,6 +44,7 @@ struct SearchResult {
   std::vector<double> fitted;       // background + fitted peaks, per profile point
   double fwhm_points = 0.0;         // the estimated peak width the windows follow
   double step = 0.0;                // median step, degrees
+  double noise_scale = 1.0;         // variance per count of the point scatter (raw counts: about 1)
   int background_window = 0;        // SNIP window, points
   int smoothing_half_window = 0;    // Savitzky-Golay half window, points
   int candidates = 0;               // before the fits

@@ -28,7 +28,7 @@ nlohmann::json peak_search_json(const ProfileRun& run) {
         {"points", p.x.size()},
         {"two_theta_min", p.x.front()},
         {"two_theta_max", p.x.back()},
-        {"sigma", p.sigma.empty() ? "sqrt(counts)" : "from the file"},
+        {"sigma", "scatter of the data"},
         {"file_wavelengths", waves},
         {"lines_left_aside", p.lines_left_aside}}},
       {"parameters",

@@ -159,5 +159,76 @@ TEST(PeakSearch, KBetaLineOfAStrongPeak) {
   EXPECT_EQ(search_peaks(make_profile(s), st, "synthetic").peaks.size(), 2u);
 }
 
+// The noise is measured on the data: the same scan in counts per second or
+// times a gain gives the same peaks at the same positions (with sqrt(counts)
+// as the noise, times 0.001 found 1 of 6 lines and times 1000 found 257).
+TEST(PeakSearch, SameScanAtThreeScales) {
+  SynthSpec s = spec_with({{12.5, 3000}, {15.2, 800}, {19.7, 200}, {24.1, 5000}, {28.3, 120}, {33.9, 1500}});
+  const Profile counts = make_profile(s);
+  const SearchResult ref = search_peaks(counts, SearchSettings{}, "counts");
+  EXPECT_EQ(ref.peaks.size(), s.peaks.size());
+  for (double gain : {0.001, 1000.0}) {
+    SCOPED_TRACE(gain);
+    Profile scaled = counts;
+    for (double& v : scaled.y) v *= gain;
+    const SearchResult r = search_peaks(scaled, SearchSettings{}, "scaled");
+    ASSERT_EQ(r.peaks.size(), ref.peaks.size());
+    for (std::size_t k = 0; k < r.peaks.size(); ++k) {
+      EXPECT_NEAR(r.peaks[k].two_theta, ref.peaks[k].two_theta, 0.002);
+      EXPECT_NEAR(r.peaks[k].height, gain * ref.peaks[k].height, 0.01 * gain * ref.peaks[k].height);
+      EXPECT_NEAR(r.peaks[k].significance, ref.peaks[k].significance, 0.01 * ref.peaks[k].significance);
+    }
+    EXPECT_NEAR(r.noise_scale, gain * ref.noise_scale, 1e-6 * gain * ref.noise_scale);
+  }
+}
+
+// A scan of 2000 points per peak width finds its lines with their width:
+// the coarse background's window follows the point density (at 60 points it
+// followed the peaks, and one "peak" 0.0002 degrees wide was found).
+TEST(PeakSearch, DenselySampledScan) {
+  SynthSpec s = spec_with({{11.0, 3000}, {12.5, 1200}, {13.6, 6000}});
+  s.step = 0.00004;  // FWHM 0.08 degrees: 2000 points
+  s.points = 100000;
+  const SearchResult r = search_peaks(make_profile(s), SearchSettings{}, "dense");
+  ASSERT_EQ(r.peaks.size(), s.peaks.size());
+  for (std::size_t k = 0; k < s.peaks.size(); ++k) {
+    EXPECT_NEAR(r.peaks[k].two_theta, s.peaks[k].two_theta, 0.002);
+    EXPECT_NEAR(r.peaks[k].fwhm, s.fwhm, 0.1 * s.fwhm);
+  }
+  EXPECT_NEAR(r.fwhm_points * r.step, s.fwhm, 0.2 * s.fwhm);
+  EXPECT_EQ(r.background.size(), s.points);
+  EXPECT_NEAR(r.background[50000], synth_background(s, s.start + 50000 * s.step), 10.0);
+}
+
+// On data far quieter than counting statistics every bump is significant;
+// one below 1/400 of the strongest line, or a broad one below 1/100, is
+// left out, while weak lines above those stay.
+TEST(PeakSearch, WeakBumpsOfQuietData) {
+  struct Bump {
+    const char* what;
+    double height, fwhm_times;
+    bool kept;
+  };
+  const Bump bumps[] = {
+      {"a line at 1/1000 of the strongest", 10.0, 1.0, false},
+      {"a line at 1/200", 50.0, 1.0, true},
+      {"a bump 3 widths wide at 1/200", 50.0, 3.0, false},
+      {"a bump 3 widths wide at 1/50", 200.0, 3.0, true},
+  };
+  for (const Bump& b : bumps) {
+    SCOPED_TRACE(b.what);
+    SynthSpec s = spec_with({{20.0, 10000}, {30.0, 4000}});
+    s.noise = false;
+    Profile p = make_profile(s);
+    for (std::size_t i = 0; i < p.x.size(); ++i) {
+      p.y[i] += b.height * pseudo_voigt(p.x[i], 25.0, b.fwhm_times * s.fwhm, s.eta);
+    }
+    const SearchResult r = search_peaks(p, SearchSettings{}, "quiet");
+    const FoundPeak* f = nearest(r, 25.0);
+    EXPECT_EQ(f != nullptr && std::fabs(f->two_theta - 25.0) < 0.05, b.kept);
+    EXPECT_NE(nearest(r, 20.0), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace korva

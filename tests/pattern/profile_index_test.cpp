@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "../cli/run_fixture.hpp"
 #include "../results/xml_reader.hpp"
@@ -85,8 +86,9 @@ TEST_F(ProfileIndex, ScanToCellAndPeakTableBack) {
   EXPECT_NE(screen.find("PEAKS FOUND ABOVE SIGNIFICANCE 5.0"), std::string::npos);
 
   const json doc = json::parse(slurp(file("r.json")));
-  EXPECT_EQ(doc["format_version"], 3);
+  EXPECT_EQ(doc["format_version"], 4);
   const json& ps = doc["peak_search"];
+  EXPECT_EQ(ps["profile"]["sigma"], "scatter of the data");
   ASSERT_EQ(ps["peaks"].size(), static_cast<std::size_t>(found));
   EXPECT_EQ(ps["parameters"]["kalpha2"], "fit");
   EXPECT_EQ(ps["background"]["method"], "SNIP");
@@ -196,27 +198,25 @@ TEST_F(ProfileIndex, NoWavelengthAndTheLowestPeaks) {
   EXPECT_NE(screen.find(" THE 5 LOWEST IN ANGLE ARE USED, "), std::string::npos);
 }
 
-// At a wavelength shorter than Cu K-alpha-1 the run scales the tolerances
+// At a wavelength shorter than Cu K-alpha-1 the run scales the tolerance D1
 // (and says so); the peak table names the options that index it the same
-// way, and a D1 on a --card keeps them as given.
+// way, and a D1 on a --card keeps the tolerances as given.
 TEST_F(ProfileIndex, ShortWavelengthScalesTheTolerances) {
   write("mo.xy", tetragonal_scan(0.7));
   ASSERT_EQ(run({"index", file("mo.xy"), "--peaks", file("mo.csv")}), 0) << errors_.str();
   EXPECT_NE(screen_.str().find(" WAVELENGTH 0.700000 A FROM the file (line 1)"), std::string::npos);
-  EXPECT_NE(screen_.str().find(" TOLERANCES D1=0.00009087379, D2=0.00018174759 (THE DEFAULTS SCALED"),
-            std::string::npos)
+  EXPECT_NE(screen_.str().find(" TOLERANCES D1=0.00009087379 (THE DEFAULT SCALED"), std::string::npos)
       << screen_.str();
   const std::string full = slurp(file("mo.lis"));
-  EXPECT_NE(full.find(" D1=   .000091 SSQTL=   .050000 D2=   .000182 WAVE=   .700000"), std::string::npos);
+  EXPECT_NE(full.find(" D1=   .000091 SSQTL=   .050000 D2=   .000400 WAVE=   .700000"), std::string::npos);
   const std::string csv = slurp(file("mo.csv"));
-  EXPECT_NE(csv.find("(index this list with --wave 0.7 --card \"D1=0.00009087379, D2=0.00018174759\")"),
-            std::string::npos)
+  EXPECT_NE(csv.find("(index this list with --wave 0.7 --card \"D1=0.00009087379\")"), std::string::npos)
       << csv.substr(0, 200);
   const std::string first = slurp(file("mo.short"));
   // The table states its wavelength on a line of its own, which the reader
   // takes: no --wave is needed to read it back.
   screen_.str("");
-  ASSERT_EQ(run({"index", file("mo.csv"), "--card", "D1=0.00009087379, D2=0.00018174759"}), 0);
+  ASSERT_EQ(run({"index", file("mo.csv"), "--card", "D1=0.00009087379"}), 0);
   EXPECT_NE(screen_.str().find("WAVELENGTH 0.7 A FROM LINE 2"), std::string::npos) << screen_.str();
   EXPECT_EQ(cell_lines(slurp(file("mo.short"))), cell_lines(first));
   EXPECT_NE(first.find("TETRAGONAL"), std::string::npos);
@@ -224,6 +224,91 @@ TEST_F(ProfileIndex, ShortWavelengthScalesTheTolerances) {
   ASSERT_EQ(run({"index", file("mo.xy"), "--card", "D1=0.0001", "-o", file("given")}), 0);
   EXPECT_EQ(screen_.str().find(" TOLERANCES"), std::string::npos);
   EXPECT_NE(slurp(file("given.lis")).find(" D1=   .000100 SSQTL=   .050000 D2=   .000400"), std::string::npos);
+}
+
+struct ShortWaveCase {
+  const char* what;
+  char system;  // 'c' cubic (diamond type), 't' tetragonal, 'h' hexagonal, all primitive but the first
+  double a, c;
+  const char* answer;  // the system as the screen's result names it
+  std::vector<double> waves;
+};
+
+// A clean scan at a single wavelength of the lines with d down to 0.6 A
+// (the high orders of a cubic cell reach index sums near 80 there), 4000
+// points, Poisson noise.
+std::string short_wave_scan(const ShortWaveCase& k, double wave) {
+  const double first = 2.0 * std::asin(wave / 12.0) * 180.0 / kPi;  // d = 6 A
+  const double last = 2.0 * std::asin(wave / 1.2) * 180.0 / kPi;     // d = 0.6 A
+  SynthSpec s;
+  s.start = first;
+  s.points = 4000;
+  s.step = (last - first) / s.points;
+  s.fwhm = 5.0 * s.step;
+  s.b0 = 150.0;
+  for (int h = 0; h <= 9; ++h) {
+    for (int kk = 0; kk <= h; ++kk) {
+      for (int l = 0; l <= 9; ++l) {
+        if (h + kk + l == 0) continue;
+        double q = 0.0;
+        if (k.system == 'c') {
+          if (l > kk) continue;  // h >= k >= l: each d once
+          const bool all_odd = h % 2 == 1 && kk % 2 == 1 && l % 2 == 1;
+          const bool all_even = h % 2 == 0 && kk % 2 == 0 && l % 2 == 0;
+          if (!(all_odd || (all_even && (h + kk + l) % 4 == 0))) continue;  // diamond
+          q = (h * h + kk * kk + l * l) / (k.a * k.a);
+        } else if (k.system == 't') {
+          q = (h * h + kk * kk) / (k.a * k.a) + l * l / (k.c * k.c);
+        } else {
+          q = 4.0 * (h * h + h * kk + kk * kk) / (3.0 * k.a * k.a) + l * l / (k.c * k.c);
+        }
+        const double sn = wave * std::sqrt(q) / 2.0;
+        if (sn >= wave / 1.2) continue;
+        const double tth = 2.0 * std::asin(sn) * 180.0 / kPi;
+        if (tth < first + 10.0 * s.fwhm || tth > last - 10.0 * s.fwhm) continue;
+        s.peaks.push_back({tth, 800.0 + 2600.0 * ((h * 7 + kk * 3 + l * 5) % 11) / 10.0});
+      }
+    }
+  }
+  const Profile p = make_profile(s);
+  std::string t = "# Wavelength = " + std::to_string(wave) + "\n";
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f %.0f\n", p.x[i], p.y[i]);
+    t += buf;
+  }
+  return t;
+}
+
+// With D1 scaled to the wavelength and D2 at its default, clean scans at Mo
+// K-alpha-1 and at a synchrotron wavelength give their own lattice: the
+// cubic trials of silicon need the full D2 for the high orders (with both
+// scaled the answer was the same lattice as a tetragonal cell of half the
+// volume). The hexagonal cell at 0.4133 A is left out: with D1 scaled there
+// (as the monoclinic cells of synchrotron scans need) the hexagonal trials,
+// whose constants are kept to 0.00001, miss the cell and a supercell of
+// a * sqrt(7) is the answer, with both tolerances scaled as with D1 alone.
+TEST_F(ProfileIndex, ShortWavelengthScansKeepTheirLattice) {
+  const ShortWaveCase cases[] = {
+      {"silicon", 'c', 5.4309, 5.4309, "CUBIC", {0.7093, 0.4133}},
+      {"primitive tetragonal", 't', 4.05, 6.12, "TETRAGONAL", {0.7093, 0.4133}},
+      {"primitive hexagonal", 'h', 3.21, 5.21, "HEXAGONAL", {0.7093}},
+  };
+  for (const ShortWaveCase& k : cases) {
+    for (double wave : k.waves) {
+      SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(wave));
+      write("s.xy", short_wave_scan(k, wave));
+      ASSERT_EQ(run({"index", file("s.xy"), "-o", file("s")}), 0) << errors_.str();
+      const std::string screen = screen_.str();
+      const auto at = screen.find(" RESULT: ");
+      ASSERT_NE(at, std::string::npos) << screen;
+      const std::string result = screen.substr(at, screen.find('\n', at) - at);
+      EXPECT_EQ(result.find(std::string(" RESULT: ") + k.answer + " A="), 0u) << result;
+      const auto a_at = result.find(" A=");
+      ASSERT_NE(a_at, std::string::npos);
+      EXPECT_NEAR(std::stod(result.substr(a_at + 3)), k.a, 0.002) << result;
+    }
+  }
 }
 
 }  // namespace

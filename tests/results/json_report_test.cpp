@@ -321,7 +321,7 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
 // large-cell run with their card changes, and the version that has them.
 TEST_F(JsonReport, RecheckRunsOfTheLaterStages) {
   const json doc = classic_run("dev_023", "RECHECK=1,");
-  EXPECT_EQ(doc["format_version"], 3);
+  EXPECT_GE(doc["format_version"].get<int>(), 3);
   const json& r = doc["problems"][0]["recheck"];
   EXPECT_TRUE(r["stage2"].get<bool>());
   EXPECT_TRUE(r["stage3"].get<bool>());
