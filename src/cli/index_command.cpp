@@ -18,12 +18,12 @@
 #include "cli/program.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
+#include "common/scan_rule.hpp"
 #include "input/input_error.hpp"
 #include "input/input_file_writer.hpp"
 #include "pattern/profile_detection.hpp"
 #include "peaks/classic_input_check.hpp"
 #include "peaks/line_parts.hpp"
-#include "peaks/profile_check.hpp"
 #include "peaks/text_lines.hpp"
 #include "refine/refinement_log.hpp"
 
@@ -314,20 +314,27 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
       list = read_peak_list(text, o.peaks, o.list);
       std::vector<float> positions;
       for (const Peak& p : list.peaks) positions.push_back(p.position);
-      if (looks_like_profile(positions)) {
+      const ScanShape shape = scan_shape(positions);
+      if (shape.scan) {
         const std::string pattern = o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
                                     std::to_string(list.last_line) + " are a measured pattern (" +
                                     std::to_string(positions.size()) + " evenly spaced points";
+        if (shape.back_at != 0) {
+          const std::size_t k = shape.back_at;
+          throw FatalStop(o.peaks + ":" + std::to_string(list.peaks[k].line) +
+                          ": the positions go back (" + position_text(positions[k]) + " after " +
+                          position_text(positions[k - 1]) + "): two scans joined?");
+        }
         // A long scan written from high to low angles is no short scan:
         // the peak search takes the points in ascending order only.
-        if (positions.back() < positions.front()) {
+        if (shape.descending) {
           throw FatalStop(pattern +
                           ", descending); the peak search reads a scan in ascending order: "
                           "reverse the points");
         }
         throw FatalStop(pattern +
-                        "), too short a scan for the peak search; give the positions of its "
-                        "peaks");
+                        ") the profile readers do not take as it is written; write it as "
+                        "columns of 2-theta and counts with decimal points");
       }
       o.list.unit = list.unit;
       if (o.wave) {

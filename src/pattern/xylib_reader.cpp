@@ -43,13 +43,13 @@ void scan_meta(const xylib::MetaData& meta, MetaWaves& w) {
     if (!v) continue;
     if (low == "beta" || low == "kbeta") {
       if (*v > 0.1 && *v < 5.0) w.beta = *v;
-    } else if (low.find("ratio") != std::string::npos &&
-        (low.find("alpha") != std::string::npos || low.find("ka") != std::string::npos)) {
+    } else if (low == "wlratio" || (low.find("ratio") != std::string::npos &&
+        (low.find("alpha") != std::string::npos || low.find("ka") != std::string::npos))) {
       if (*v > 0.0 && *v < 1.0) w.ratio = *v;
-    } else if (low == "alpha1" || low.find("kalpha1") != std::string::npos ||
+    } else if (low == "alpha1" || low == "wl1" || low.find("kalpha1") != std::string::npos ||
                low.find("alpha1") != std::string::npos) {
       if (*v > 0.1 && *v < 5.0) w.alpha1 = *v;
-    } else if (low == "alpha2" || low.find("kalpha2") != std::string::npos ||
+    } else if (low == "alpha2" || low == "wl2" || low.find("kalpha2") != std::string::npos ||
                low.find("alpha2") != std::string::npos) {
       if (*v > 0.1 && *v < 5.0) w.alpha2 = *v;
     } else if (low.find("wavelength") != std::string::npos || low.find("lambda") != std::string::npos) {

@@ -191,7 +191,7 @@ TEST_F(ProfileReader, BadFilesGiveOneLineErrors) {
       {"a bad field in a bank", "field.gsa", "T\nBANK 1 20 2 CONST 1000 2 0 0 STD\n     1x3\n",
        "field.gsa:3: a field of an STD record is not a number"},
       {"negative counts", "neg.xy", xy_lines(199, 10.0, 0.02, false) + "13.98 -5\n",
-       "neg.xy: point 200 (x = 13.98): negative counts (-5)"},
+       "neg.xy:200: negative counts (-5)"},
       {"a single point", "one.dat", "  10.0 0.02 10.0\n 55\n", "one.dat: 1 point is too few for a profile"},
       {"an xylib message that quotes a line after a line break", "over.cif",
        xy_lines(170, 10.0, 0.02, false) + "18E9000 109\n" + xy_lines(10, 13.5, 0.02, false),
@@ -200,7 +200,7 @@ TEST_F(ProfileReader, BadFilesGiveOneLineErrors) {
        "log.cif:2: the line begins \"LAMMPS (\", as a LAMMPS log does"},
       {"positions that fall back", "back.xy",
        xy_lines(150, 10.0, 0.02, false) + "11.0 100\n" + xy_lines(50, 13.0, 0.02, false),
-       "back.xy: point 151 (x = 11): the positions do not ascend"},
+       "back.xy:151: the positions go back (11.0 after 12.98): two scans joined?"},
       {"unreadable binary bytes", "noise.bin", std::string("\x01\x02\x00\x7f garbage \x00\x00", 16),
        "noise.bin: "},
       {"a text of a few lines", "few.txt", "12.1 100\n13.4 80\n",
@@ -220,14 +220,14 @@ TEST_F(ProfileReader, BadFilesGiveOneLineErrors) {
   }
 }
 
-// A peak list stays a peak list; a long evenly spaced text is a profile,
-// an unevenly spaced one is not.
+// A peak list stays a peak list; a scan of 100 points or more is a
+// profile, an unevenly spaced text is not.
 TEST_F(ProfileReader, ProfileOrPeakList) {
   std::string peaks;
   for (int i = 0; i < 30; ++i) peaks += std::to_string(10.0 + i * i * 0.1) + " 100\n";
   EXPECT_FALSE(looks_like_profile(write("peaks.txt", peaks)));
-  EXPECT_TRUE(looks_like_profile(write("scan.txt", xy_lines(150, 10.0, 0.02, false))));
-  EXPECT_FALSE(looks_like_profile(write("short.txt", xy_lines(100, 10.0, 0.02, false))));
+  EXPECT_TRUE(looks_like_profile(write("scan.txt", xy_lines(100, 10.0, 0.02, false))));
+  EXPECT_FALSE(looks_like_profile(write("short.txt", xy_lines(99, 10.0, 0.02, false))));
   std::string uneven;
   for (int i = 0; i < 300; ++i) uneven += std::to_string(10.0 + 0.001 * i * i) + " 50\n";
   EXPECT_FALSE(looks_like_profile(write("uneven.txt", uneven)));
