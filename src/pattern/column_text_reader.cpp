@@ -5,6 +5,7 @@
 
 #include "common/scan_rule.hpp"
 #include "pattern/profile_text.hpp"
+#include "peaks/line_parts.hpp"
 
 namespace korva {
 
@@ -16,11 +17,19 @@ constexpr std::size_t kSmallRun = 4096;
 
 bool data_line(const LineNumbers& n) { return n.numbers >= 2; }
 
+// A field that is a number, or one gone wrong ("2O.5", "nan", "-inf").
+bool starts_as_number(std::string_view f) {
+  if (f.empty()) return false;
+  const char c = f[0];
+  if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-') return true;
+  const std::string low = lower_case(f.substr(0, 3));
+  return low == "nan" || low == "inf";
+}
+
 struct Run {
   std::vector<double> x, y, sigma;
   bool with_sigma = true;  // every line so far has a third number
   int first_line = 0, last_line = 0;
-  std::size_t fields = 0;       // of the last data line
   std::size_t non_comment = 0;  // non-comment lines of the text up to the last point
   int exponent = 300;
   int broken_line = 0;
@@ -47,7 +56,6 @@ struct Run {
     with_sigma = r.with_sigma;
     first_line = r.first_line;
     last_line = r.last_line;
-    fields = r.fields;
     non_comment = r.non_comment;
     exponent = r.exponent;
     broken_line = r.broken_line;
@@ -139,9 +147,9 @@ std::optional<ColumnText> read_column_text(std::string_view text, bool cut) {
     ++non_comment;
     const LineNumbers n = line_numbers(line);
     if (!data_line(n)) {
-      // A line that starts as a point, or has the run's columns, keeps the
-      // run open: if points follow, it is a point gone wrong.
-      if (cur.size() > 0 && (n.other.data() != n.first.data() || n.fields == cur.fields)) {
+      // A line that starts as a point keeps the run open: if points follow,
+      // it is a point gone wrong.
+      if (cur.size() > 0 && starts_as_number(n.first)) {
         if (pending_line == 0) {
           pending_line = reader.number();
           pending_problem = n.other.empty()
@@ -187,7 +195,6 @@ std::optional<ColumnText> read_column_text(std::string_view text, bool cut) {
     }
     cur.exponent = std::min(cur.exponent, last_digit_exponent(n.first));
     cur.last_line = reader.number();
-    cur.fields = n.fields;
     cur.non_comment = non_comment;
   }
   if (cur.size() > 0) end_run();

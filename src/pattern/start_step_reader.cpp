@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "common/scan_rule.hpp"
 #include "pattern/profile_text.hpp"
 
 namespace korva {
@@ -71,7 +70,7 @@ std::optional<Profile> read_start_step_text(std::string_view text, const std::st
   if (counts.empty() || (counts.size() + 1 < expected && !cut)) return std::nullopt;
   if (negative_line != 0 && negative_line <= last_data) {
     throw ProfileError(name + ":" + std::to_string(negative_line) + ": negative counts (" +
-                       position_text(negative) + ")");
+                       value_text(negative) + ")");
   }
   Profile p;
   p.format = "start-step-end counts";
