@@ -315,6 +315,10 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
       std::vector<float> positions;
       for (const Peak& p : list.peaks) positions.push_back(p.position);
       const ScanShape shape = scan_shape(positions);
+      if (shape.uneven_pattern) {
+        throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
+                        std::to_string(list.last_line) + " are " + uneven_pattern_text(shape));
+      }
       if (shape.scan) {
         const std::string pattern = o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
                                     std::to_string(list.last_line) + " are a measured pattern (" +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace korva {
@@ -22,6 +23,32 @@ double position_grid(const std::vector<double>& x, double resolution) {
     if (k > 0) g = std::gcd(g, k);
   }
   return static_cast<double>(g) * resolution;
+}
+
+// Whether positions that are no scan are still a measured pattern, with
+// the least and largest step (the median from at most 65536 steps).
+void judge_uneven(const std::vector<double>& x, double dir, ScanShape& shape) {
+  if (x.size() < kUnevenPoints) return;
+  const std::size_t steps = x.size() - 1;
+  const std::size_t stride = 1 + steps / 65536;
+  std::vector<double> sample;
+  for (std::size_t i = 0; i < steps; i += stride) sample.push_back(dir * (x[i + 1] - x[i]));
+  std::nth_element(sample.begin(), sample.begin() + static_cast<long>(sample.size() / 2), sample.end());
+  const double median = sample[sample.size() / 2];
+  if (!(median > 0.0)) return;
+  std::size_t close = 0;
+  double least = median, largest = median;
+  for (std::size_t i = 0; i < steps; ++i) {
+    const double d = dir * (x[i + 1] - x[i]);
+    if (!(d > 0.0) || d > 3.0 * median) return;
+    if (d <= 1.5 * median && d >= median / 1.5) ++close;
+    least = std::min(least, d);
+    largest = std::max(largest, d);
+  }
+  if (close * 10 < steps * 9) return;
+  shape.uneven_pattern = true;
+  shape.least_step = least;
+  shape.largest_step = largest;
 }
 
 }  // namespace
@@ -62,11 +89,13 @@ ScanShape scan_shape(const std::vector<double>& x, double resolution, bool open_
     if (b - a + 1 < kRangePoints && !(open_end && last)) {
       shape.fault = ScanFault::ShortRange;
       shape.fault_at = a;
+      judge_uneven(x, dir, shape);
       return shape;
     }
     if (++shape.ranges > kScanRanges) {
       shape.fault = ScanFault::TooManyRanges;
       shape.fault_at = a;
+      judge_uneven(x, dir, shape);
       return shape;
     }
     a = b + 1;
@@ -112,6 +141,15 @@ std::string position_text(double x) {
   std::string t(buf, r.ptr);
   if (t.find_first_of(".e") == std::string::npos) t += ".0";
   return t;
+}
+
+std::string uneven_pattern_text(const ScanShape& shape) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.4g to %.4g", shape.least_step, shape.largest_step);
+  return std::string("a measured pattern with uneven steps (") + buf +
+         "); the peak search takes a scan: at most " + std::to_string(kScanRanges) +
+         " ranges, each of at least " + std::to_string(kRangePoints) +
+         " points at steps equal within 1 %";
 }
 
 std::string scan_fault_text(const ScanShape& shape, const std::vector<double>& x) {

@@ -17,6 +17,9 @@ inline constexpr std::size_t kScanPoints = 100;
 inline constexpr std::size_t kScanRanges = 8;
 inline constexpr std::size_t kRangePoints = 20;
 inline constexpr double kStepTolerance = 0.01;
+// Guard: a long peak list may have nearly even gaps by chance; a text of
+// points at uneven steps is taken for a measured pattern only from this many.
+inline constexpr std::size_t kUnevenPoints = 150;
 
 enum class ScanFault { None, TooFewPoints, ShortRange, TooManyRanges };
 
@@ -27,6 +30,11 @@ struct ScanShape {
   std::size_t back_at = 0;  // first point that goes back or repeats (0: none)
   ScanFault fault = ScanFault::None;
   std::size_t fault_at = 0;  // first point of the range too short, or of the range too many
+  // No scan, yet a measured pattern: at least 150 points, each step in the
+  // same direction, nine steps in ten within a factor 1.5 of the median
+  // step and none beyond 3 times it (a merged multi-detector scan).
+  bool uneven_pattern = false;
+  double least_step = 0.0, largest_step = 0.0;  // of an uneven pattern
 };
 
 // The shape of positions in text order. `resolution` is the unit of the
@@ -47,6 +55,10 @@ double written_resolution(std::string_view number);
 // Why the positions are no scan, in words for a message ("the step changes
 // more than 7 times ..."); empty when they are one.
 std::string scan_fault_text(const ScanShape& shape, const std::vector<double>& x);
+
+// What an uneven pattern is, in words for a message: "a measured pattern
+// with uneven steps (0.046 to 0.101); the peak search takes ...".
+std::string uneven_pattern_text(const ScanShape& shape);
 
 // A position in a message: the shortest form with a decimal point ("50.0").
 std::string position_text(double x);

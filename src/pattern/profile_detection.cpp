@@ -46,11 +46,12 @@ bool text_is_profile(std::string_view head, const std::string& name, bool cut) {
   }
   const std::optional<ColumnText> c = read_column_text(head, cut);
   if (!c) return false;
-  // Guard: a scan written from high to low angles goes to the peak-list
-  // reader, which says to reverse it.
+  // Guard: a measured pattern of uneven steps is a profile the reader
+  // refuses, never a peak list of its points; a scan written from high to
+  // low angles goes to the peak-list reader, which says to reverse it.
   const ScanShape shape =
       scan_shape(c->profile.x, resolution_of(*c), cut && c->profile.lines_left_aside == 0);
-  return shape.scan && !shape.descending;
+  return (shape.scan || shape.uneven_pattern) && !shape.descending;
 }
 
 [[noreturn]] void refuse(const std::string& name, int line, const std::string& problem) {
@@ -85,10 +86,11 @@ Profile column_profile(std::string_view text, const std::string& name) {
                                position_text(x[k - 1]) + ")";
     refuse(name, line_of_point(text, *c, k), problem + ": two scans joined?");
   }
+  const std::string lines = "lines " + std::to_string(c->first_line) + "-" + std::to_string(c->last_line);
+  if (shape.uneven_pattern) throw ProfileError(name + ": " + lines + " are " + uneven_pattern_text(shape));
   if (!shape.scan) refuse(name, line_of_point(text, *c, shape.fault_at), scan_fault_text(shape, x));
   if (shape.descending) {
-    throw ProfileError(name + ": lines " + std::to_string(c->first_line) + "-" +
-                       std::to_string(c->last_line) +
+    throw ProfileError(name + ": " + lines +
                        " are a scan from high to low angles; the peak search reads a scan in "
                        "ascending order: reverse the points");
   }

@@ -98,6 +98,22 @@ TEST(ScanRule, ScansAndNoScans) {
   }
 }
 
+// Points at uneven steps that are still a measured pattern (a merged
+// multi-detector scan) are told from a peak list.
+TEST(ScanRule, UnevenPatterns) {
+  std::vector<double> merged, peaks;
+  double x = 8.0;
+  for (int k = 0; k < 300; ++k, x += k % 3 ? 0.05 : 0.07) merged.push_back(x);
+  for (int k = 0; k < 150; ++k) peaks.push_back(10.0 + 0.004 * k * k);
+  const ScanShape m = scan_shape(merged, 1e-3);
+  EXPECT_FALSE(m.scan);
+  EXPECT_TRUE(m.uneven_pattern);
+  EXPECT_NEAR(m.least_step, 0.05, 1e-9);
+  EXPECT_NEAR(m.largest_step, 0.07, 1e-9);
+  EXPECT_FALSE(scan_shape(peaks, 1e-3).uneven_pattern);
+  EXPECT_FALSE(scan_shape(even(1000), 1e-4).uneven_pattern);  // a scan
+}
+
 TEST(ScanRule, DescendingAndSinglePrecision) {
   const ScanShape down = scan_shape(even(2000, 60.0, -0.02), 1e-4);
   EXPECT_TRUE(down.scan);

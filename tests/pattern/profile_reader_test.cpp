@@ -286,6 +286,16 @@ TEST_F(ProfileReader, TextsReadAsScansOrRefused) {
        true, 0, "t.xy: lines 1-200 hold points as well as lines 202-501; one file holds one scan"},
       {"a few points at another step", ranges({{10.0, 0.02, 201}, {14.03, 0.03, 4}, {14.2, 0.02, 100}}),
        false, 0, "t.xy:202: the steps are uneven from 14.03"},
+      {"a merged scan of uneven steps",
+       [] {
+         std::string t;
+         double x = 8.0;
+         for (int k = 0; k < 300; ++k, x += k % 3 ? 0.05 : 0.07) t += std::to_string(x) + " 70\n";
+         return t;
+       }(),
+       true, 0,
+       "t.xy: lines 1-300 are a measured pattern with uneven steps (0.05 to 0.07); the peak search "
+       "takes a scan"},
       {"high to low angles", ranges({{60.0, -0.02, 2000}}), false, 0,
        "t.xy: lines 1-2000 are a scan from high to low angles"},
       {"a negative count of start-step counts", negative_start, true, 0, "t.xy:3: negative counts (-7)"},
