@@ -49,26 +49,13 @@ struct Run {
     broken_problem.clear();
     negative_line = 0;
   }
-  void copy_from(const Run& r) {
-    x.assign(r.x.begin(), r.x.end());
-    y.assign(r.y.begin(), r.y.end());
-    sigma.assign(r.sigma.begin(), r.sigma.end());
-    with_sigma = r.with_sigma;
-    first_line = r.first_line;
-    last_line = r.last_line;
-    non_comment = r.non_comment;
-    exponent = r.exponent;
-    broken_line = r.broken_line;
-    broken_problem = r.broken_problem;
-    negative_line = r.negative_line;
-    negative = r.negative;
-  }
 };
 
+// About the number of lines: exact for LF, CR LF or lone CR line ends.
 std::size_t line_count(std::string_view text) {
-  std::size_t n = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  if (n == 0) n = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
-  return n + 1;
+  const auto lf = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const auto cr = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+  return std::max(lf, cr) + 1;
 }
 
 // Guard: a third column is taken as the counts' standard deviations only
@@ -122,7 +109,7 @@ std::optional<ColumnText> read_column_text(std::string_view text, bool cut) {
       }
       largest_since_best = 0;
       if (cur.size() < kSmallRun) {
-        best.copy_from(cur);
+        best = cur;
       } else {
         std::swap(best, cur);
       }
@@ -174,9 +161,12 @@ std::optional<ColumnText> read_column_text(std::string_view text, bool cut) {
     if (cur.size() == 0) {
       cur.first_line = reader.number();
       if (cur.x.capacity() == 0) {
-        cur.x.reserve(lines);
-        cur.y.reserve(lines);
-        if (n.numbers >= 3) cur.sigma.reserve(lines);
+        // Room for every line still to come, so the run is never moved.
+        const auto at = static_cast<std::size_t>(reader.number());
+        const std::size_t rest = at <= lines ? lines - at + 1 : 1;
+        cur.x.reserve(rest);
+        cur.y.reserve(rest);
+        if (n.numbers >= 3) cur.sigma.reserve(rest);
       }
     }
     cur.x.push_back(n.value[0]);
