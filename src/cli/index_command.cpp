@@ -319,16 +319,16 @@ int run_index(const IndexOptions& given, std::ostream& screen, std::ostream& err
         throw FatalStop(o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
                         std::to_string(list.last_line) + " are " + uneven_pattern_text(shape));
       }
+      if (goes_back(shape)) {
+        const std::size_t k = shape.back_at;
+        throw FatalStop(o.peaks + ":" + std::to_string(list.peaks[k].line) +
+                        ": the positions go back (" + position_text(positions[k]) + " after " +
+                        position_text(positions[k - 1]) + "): two scans joined?");
+      }
       if (shape.scan) {
         const std::string pattern = o.peaks + ": lines " + std::to_string(list.first_line) + "-" +
                                     std::to_string(list.last_line) + " are a measured pattern (" +
                                     std::to_string(positions.size()) + " evenly spaced points";
-        if (shape.back_at != 0) {
-          const std::size_t k = shape.back_at;
-          throw FatalStop(o.peaks + ":" + std::to_string(list.peaks[k].line) +
-                          ": the positions go back (" + position_text(positions[k]) + " after " +
-                          position_text(positions[k - 1]) + "): two scans joined?");
-        }
         // A long scan written from high to low angles is no short scan:
         // the peak search takes the points in ascending order only.
         if (shape.descending) {

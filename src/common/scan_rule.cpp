@@ -104,6 +104,11 @@ ScanShape scan_shape(const std::vector<double>& x, double resolution, bool open_
   return shape;
 }
 
+bool goes_back(const ScanShape& shape) {
+  if (shape.back_at == 0) return false;
+  return shape.scan || (shape.back_at >= kScanPoints && shape.back_at <= shape.fault_at);
+}
+
 ScanShape scan_shape(const std::vector<float>& x) {
   std::vector<double> wide(x.begin(), x.end());
   // The finest decimal written sets the rounding of all ("10.02" is
@@ -135,13 +140,22 @@ double written_resolution(std::string_view number) {
   return std::pow(10.0, last_digit_exponent(number));
 }
 
-std::string position_text(double x) {
+namespace {
+
+template <typename T>
+std::string shortest_with_point(T x) {
   char buf[48];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);
   std::string t(buf, r.ptr);
   if (t.find_first_of(".e") == std::string::npos) t += ".0";
   return t;
 }
+
+}  // namespace
+
+std::string position_text(double x) { return shortest_with_point(x); }
+
+std::string position_text(float x) { return shortest_with_point(x); }
 
 std::string uneven_pattern_text(const ScanShape& shape) {
   char buf[96];

@@ -43,6 +43,11 @@ struct ScanShape {
 // cut short.
 ScanShape scan_shape(const std::vector<double>& x, double resolution, bool open_end = false);
 
+// Whether the positions are a scan that goes back: a scan joined to
+// another, or a scan of at least 100 points whose next position falls
+// behind (a stray point). The point is shape.back_at.
+bool goes_back(const ScanShape& shape);
+
 // The same for positions held in single precision (a peak list), the
 // resolution taken from the shortest decimal forms of the values.
 ScanShape scan_shape(const std::vector<float>& x);
@@ -62,5 +67,6 @@ std::string uneven_pattern_text(const ScanShape& shape);
 
 // A position in a message: the shortest form with a decimal point ("50.0").
 std::string position_text(double x);
+std::string position_text(float x);
 
 }  // namespace korva

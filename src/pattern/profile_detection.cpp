@@ -51,7 +51,7 @@ bool text_is_profile(std::string_view head, const std::string& name, bool cut) {
   // low angles goes to the peak-list reader, which says to reverse it.
   const ScanShape shape =
       scan_shape(c->profile.x, resolution_of(*c), cut && c->profile.lines_left_aside == 0);
-  return (shape.scan || shape.uneven_pattern) && !shape.descending;
+  return (shape.scan || shape.uneven_pattern || goes_back(shape)) && !shape.descending;
 }
 
 [[noreturn]] void refuse(const std::string& name, int line, const std::string& problem) {

@@ -333,6 +333,14 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        {},
        "PEAKS: lines 1-2000 are a measured pattern (2000 evenly spaced points, descending); the "
        "peak search reads a scan in ascending order: reverse the points"},
+      {"a scan joined to another, written with decimal commas",
+       [&] {
+         std::string t = scan(150, 10.0, 0.02) + scan(150, 12.0, 0.02);
+         for (char& ch : t) ch = ch == '.' ? ',' : ch;
+         return t;
+       }(),
+       {},
+       "PEAKS:151: the positions go back (12.0 after 12.98): two scans joined?"},
       {"malformed line", "16.7\n2O.5\n", {}, "PEAKS:2: column 1 is not a number: \"2O.5\""},
       {"non-physical line",
        "16.7\n200\n",

@@ -281,6 +281,8 @@ TEST_F(ProfileReader, TextsReadAsScansOrRefused) {
       {"a point written twice", ranges({{10.0, 0.02, 500}, {19.98, 0.02, 300}}), true, 0,
        "t.xy:501: the position 19.98 comes twice: two scans joined?"},
       {"nan in the middle", nan_mid, true, 0, "t.xy:1000: not a number (\"nan\")"},
+      {"a stray point after a scan", ranges({{10.0, 0.02, 189}, {12.0, 1.0, 1}, {13.8, 0.02, 50}}), true, 0,
+       "t.xy:190: the positions go back (12.0 after 13.76): two scans joined?"},
       {"a position without its count", lone, true, 0, "t.xy:101: a position without its count"},
       {"two scans apart", ranges({{10.0, 0.02, 200}}) + "second scan\n" + ranges({{10.0, 0.02, 300}}),
        true, 0, "t.xy: lines 1-200 hold points as well as lines 202-501; one file holds one scan"},
