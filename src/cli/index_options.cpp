@@ -9,23 +9,15 @@
 #include <memory>
 
 #include "cli/card_item_check.hpp"
+#include "common/anode_table.hpp"
 #include "common/card_numbers.hpp"
+#include "common/numbers.hpp"
 #include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
 
 namespace korva {
 
 namespace {
-
-struct Anode {
-  const char* name;
-  const char* wave;  // K-alpha-1 wavelength, A
-};
-
-// Guard: Cu is the program's default wavelength, so "--anode Cu" runs as a
-// classic input without WAVE does.
-constexpr Anode kAnodes[] = {{"Cu", "1.5405981"}, {"Co", "1.78897"}, {"Fe", "1.93604"},
-                             {"Cr", "2.28970"},   {"Mo", "0.70930"}, {"Ag", "0.55941"}};
 
 bool parse_real(const std::string& text, float& value) {
   const char* first = text.data();
@@ -197,9 +189,9 @@ std::string between(int keyword, const char* unit) {
   return "from " + bound(r.lowest) + " to " + bound(r.highest) + " " + unit;
 }
 
-std::vector<std::string> anode_names() {
+std::vector<std::string> anode_choices() {
   std::vector<std::string> names;
-  for (const Anode& a : kAnodes) names.push_back(a.name);
+  for (const char* a : korva::anode_names()) names.push_back(a);
   return names;
 }
 
@@ -301,7 +293,7 @@ void define_options(CLI::App& app, Given& g) {
             real_in(KW_WAVE), "expected a wavelength " + between(KW_WAVE, "A"));
   CLI::Option* anode =
       value("--anode", g.anode, "X", "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag",
-            CLI::IsMember(anode_names()), "unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
+            CLI::IsMember(anode_choices()), "unknown anode (use Cu, Co, Fe, Cr, Mo or Ag)");
   anode->description(
       "K-alpha-1 wavelength of Cu, Co, Fe, Cr, Mo or Ag (and, for a\n"
       "profile, its K-alpha-2)");
@@ -490,11 +482,9 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     o.wave = w;
     o.wave_text = card_number(w);
   }
-  for (const Anode& an : kAnodes) {
-    if (g.anode == an.name) {
-      o.wave_text = an.wave;
-      o.wave = std::strtof(an.wave, nullptr);
-    }
+  if (const Anode* an = find_anode(g.anode)) {
+    o.wave_text = an->alpha1_text;
+    o.wave = float_in(an->alpha1_text);
   }
   o.cards = g.cards;
   o.pattern.anode = g.anode;

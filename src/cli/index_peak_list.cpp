@@ -9,9 +9,9 @@
 #include "cli/index_report.hpp"
 #include "cli/profile_peaks.hpp"
 #include "common/card_numbers.hpp"
+#include "common/scan_rule.hpp"
 #include "common/text.hpp"
 #include "input/input_error.hpp"
-#include "peaks/profile_check.hpp"
 
 namespace korva {
 
@@ -51,24 +51,37 @@ void check_enough_lines(const PeakList& list, const std::string& name, float wav
   }
 }
 
-// A text of evenly spaced points too short for the peak search is refused
-// as what it is, not indexed as a peak list.
-void refuse_short_scan(const PeakList& list, const std::string& name) {
+// A text that is a measured pattern is refused as what it is, not indexed
+// as a peak list: a scan the profile readers do not take as written, joined
+// scans, or a pattern with uneven steps.
+void refuse_scan(const PeakList& list, const std::string& name) {
   std::vector<float> positions;
   for (const Peak& p : list.peaks) positions.push_back(p.position);
-  if (!looks_like_profile(positions)) return;
+  const ScanShape shape = scan_shape(positions);
+  if (shape.uneven_pattern) {
+    throw FatalStop(name + ": lines " + std::to_string(list.first_line) + "-" +
+                    std::to_string(list.last_line) + " are " + uneven_pattern_text(shape));
+  }
+  if (goes_back(shape)) {
+    const std::size_t k = shape.back_at;
+    throw FatalStop(name + ":" + std::to_string(list.peaks[k].line) + ": the positions go back (" +
+                    position_text(positions[k]) + " after " + position_text(positions[k - 1]) +
+                    "): two scans joined?");
+  }
+  if (!shape.scan) return;
   const std::string pattern = name + ": lines " + std::to_string(list.first_line) + "-" +
                               std::to_string(list.last_line) + " are a measured pattern (" +
                               std::to_string(positions.size()) + " evenly spaced points";
   // A long scan written from high to low angles is no short scan: the peak
   // search takes the points in ascending order only.
-  if (positions.back() < positions.front()) {
+  if (shape.descending) {
     throw FatalStop(pattern +
                     ", descending); the peak search reads a scan in ascending order: "
                     "reverse the points");
   }
   throw FatalStop(pattern +
-                  "), too short a scan for the peak search; give the positions of its peaks");
+                  ") the profile readers do not take as it is written; write it as "
+                  "columns of 2-theta and counts with decimal points");
 }
 
 // The wavelength of a peak list's run: the option's, a --card WAVE, the
@@ -108,7 +121,7 @@ int text_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& errors
   IndexOptions& o = pk.options;
   try {
     pk.list = read_peak_list(input.text, o.peaks, o.list);
-    refuse_short_scan(pk.list, o.peaks);
+    refuse_scan(pk.list, o.peaks);
     o.list.unit = pk.list.unit;
     settle_wavelength(pk);
     pk.items = index_card_items(o, nullptr);

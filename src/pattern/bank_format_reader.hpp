@@ -11,19 +11,19 @@
 // centidegrees, counts, standard deviation per line). Only the first bank
 // is read.
 
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "pattern/profile.hpp"
 
 namespace korva {
 
-// The 1-based number of the first BANK line among the first lines, 0 when
-// there is none.
-std::size_t bank_line_of(const std::vector<std::string>& lines);
+// The 1-based number of the first BANK line among the first 200 lines of
+// the text, 0 when there is none.
+std::size_t bank_line_of(std::string_view text);
 
 // Reads the first bank. Throws ProfileError naming the file and line.
-Profile read_bank_format(const std::vector<std::string>& lines, const std::string& name);
+Profile read_bank_format(std::string_view text, const std::string& name);
 
 }  // namespace korva

@@ -1,8 +1,8 @@
 #include "pattern/profile.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace korva {
 
@@ -10,13 +10,15 @@ namespace {
 
 constexpr std::size_t kFewestPoints = 20;
 
-std::string shown(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
+std::string shown(double v) { return value_text(v); }
 
 }  // namespace
+
+std::string value_text(double v) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
 
 void check_profile(const Profile& p, const std::string& name) {
   if (p.x.size() != p.y.size() || (!p.sigma.empty() && p.sigma.size() != p.y.size()))

@@ -37,6 +37,9 @@ struct Profile {
 // ProfileError naming the file.
 void check_profile(const Profile& profile, const std::string& name);
 
+// A value in a message, in its shortest form ("-5", "13.98").
+std::string value_text(double v);
+
 // The standard deviation of point i: the file's, else sqrt(counts) (at
 // least 1, so an empty channel still has a weight).
 double sigma_of(const Profile& profile, std::size_t i);

@@ -1,17 +1,17 @@
 #include "pattern/profile_detection.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "common/scan_rule.hpp"
 #include "pattern/bank_format_reader.hpp"
 #include "pattern/column_text_reader.hpp"
 #include "pattern/profile_text.hpp"
 #include "pattern/start_step_reader.hpp"
 #include "pattern/xylib_reader.hpp"
+#include "peaks/line_parts.hpp"
 
 namespace korva {
 
@@ -20,83 +20,100 @@ namespace {
 constexpr const char* kXylibFormats =
     "Bruker RAW, PANalytical XRDML, Rigaku, Philips RD/UDF, pdCIF, UXD, DBWS, VAMAS, CSV and others";
 
-constexpr std::uintmax_t kLargestFile = 512u << 20;
-// A text of at least this many points is a profile, not a peak list.
-constexpr std::size_t kProfilePoints = 150;
+// The format of a file is decided on its first bytes.
+constexpr std::size_t kHeadBytes = 64u << 10;
 
 // Extensions of formats that only xylib reads.
 constexpr const char* kXylibExtensions[] = {".xrdml", ".ras", ".cif", ".udf", ".rd", ".sd",
                                             ".uxd",   ".vms", ".cpi", ".mca", ".cnf", ".xsyg",
                                             ".spe",   ".xdd", ".rit", ".dbws"};
 
-std::string extension_of(const std::string& path) {
-  std::string e = std::filesystem::path(path).extension().string();
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
 bool xylib_extension(const std::string& path) {
-  const std::string e = extension_of(path);
+  const std::string e = lower_case(std::filesystem::path(path).extension().string());
   return std::any_of(std::begin(kXylibExtensions), std::end(kXylibExtensions),
                      [&](const char* x) { return e == x; });
 }
 
-std::string file_bytes(const std::string& path, const std::string& name) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw ProfileError(name + ": cannot read the file: " + ec.message());
-  if (size > kLargestFile) throw ProfileError(name + ": the file is too large for a profile");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProfileError(name + ": cannot open the file");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+double resolution_of(const ColumnText& c) { return std::pow(10.0, c.position_exponent); }
+
+// Whether the beginning of a text (all of it unless `cut`) is a profile.
+bool text_is_profile(std::string_view head, const std::string& name, bool cut) {
+  if (bank_line_of(head) != 0) return true;
+  try {
+    if (read_start_step_text(head, name, cut)) return true;
+  } catch (const ProfileError&) {
+    return true;  // laid out so, with a fault its reader names
+  }
+  const std::optional<ColumnText> c = read_column_text(head, cut);
+  if (!c) return false;
+  // Guard: a measured pattern of uneven steps is a profile the reader
+  // refuses, never a peak list of its points; a scan written from high to
+  // low angles goes to the peak-list reader, which says to reverse it.
+  const ScanShape shape =
+      scan_shape(c->profile.x, resolution_of(*c), cut && c->profile.lines_left_aside == 0);
+  return (shape.scan || shape.uneven_pattern || goes_back(shape)) && !shape.descending;
 }
 
-// Evenly or nearly evenly spaced ascending positions: most steps within a
-// factor 1.5 of the median step, none beyond 3 times it.
-bool nearly_even(const std::vector<double>& x) {
-  if (x.size() < 3) return false;
-  std::vector<double> steps;
-  for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(x[i] - x[i - 1]);
-  std::vector<double> sorted = steps;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
-                   sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  if (!(median > 0.0)) return false;
-  std::size_t close = 0;
-  for (double s : steps) {
-    if (!(s > 0.0) || s > 3.0 * median) return false;
-    if (s <= 1.5 * median && s >= median / 1.5) ++close;
-  }
-  return close * 10 >= steps.size() * 9;
+[[noreturn]] void refuse(const std::string& name, int line, const std::string& problem) {
+  throw ProfileError(name + ":" + std::to_string(line) + ": " + problem);
 }
 
-// strict: a long column text that is not evenly spaced is an error (the
-// file is read as a profile), not another kind of file.
-std::optional<Profile> text_profile(const std::vector<std::string>& lines, const std::string& name,
-                                    bool strict) {
-  if (bank_line_of(lines) != 0) return read_bank_format(lines, name);
-  if (auto p = read_start_step_text(lines, name)) return p;
-  auto p = read_column_text(lines, name);
-  if (!p || p->x.size() < kProfilePoints) return std::nullopt;
-  if (nearly_even(p->x)) return p;
-  if (strict) {
-    check_profile(*p, name);
-    throw ProfileError(name + ": the " + std::to_string(p->x.size()) +
-                       " points are not evenly spaced, as the points of a scan are");
+std::string not_taken(const std::string& name) {
+  return name +
+         ": not a profile any reader takes (tried BANK powder data, start-step-end counts, x-y "
+         "columns of a scan of at least " +
+         std::to_string(kScanPoints) + " points, and the xylib formats)";
+}
+
+// The x-y columns of a text, checked as a scan.
+Profile column_profile(std::string_view text, const std::string& name) {
+  std::optional<ColumnText> c = read_column_text(text);
+  if (!c || c->profile.x.size() < kScanPoints) throw ProfileError(not_taken(name));
+  if (c->broken_line != 0) refuse(name, c->broken_line, c->broken_problem);
+  if (c->other_first != 0) {
+    throw ProfileError(name + ": lines " + std::to_string(c->other_first) + "-" +
+                       std::to_string(c->other_last) + " hold points as well as lines " +
+                       std::to_string(c->first_line) + "-" + std::to_string(c->last_line) +
+                       "; one file holds one scan");
   }
-  return std::nullopt;
+  const std::vector<double>& x = c->profile.x;
+  const ScanShape shape = scan_shape(x, resolution_of(*c));
+  if (shape.back_at != 0 && (shape.scan || shape.back_at <= shape.fault_at)) {
+    const std::size_t k = shape.back_at;
+    const std::string problem =
+        x[k] == x[k - 1] ? "the position " + position_text(x[k]) + " comes twice"
+                         : "the positions go back (" + position_text(x[k]) + " after " +
+                               position_text(x[k - 1]) + ")";
+    refuse(name, line_of_point(text, *c, k), problem + ": two scans joined?");
+  }
+  const std::string lines = "lines " + std::to_string(c->first_line) + "-" + std::to_string(c->last_line);
+  if (shape.uneven_pattern) throw ProfileError(name + ": " + lines + " are " + uneven_pattern_text(shape));
+  if (!shape.scan) refuse(name, line_of_point(text, *c, shape.fault_at), scan_fault_text(shape, x));
+  if (shape.descending) {
+    throw ProfileError(name + ": " + lines +
+                       " are a scan from high to low angles; the peak search reads a scan in "
+                       "ascending order: reverse the points");
+  }
+  if (c->negative_line != 0) {
+    refuse(name, c->negative_line, "negative counts (" + value_text(c->negative) + ")");
+  }
+  return std::move(c->profile);
+}
+
+Profile text_profile(std::string_view text, const std::string& name) {
+  if (bank_line_of(text) != 0) return read_bank_format(text, name);
+  if (std::optional<Profile> p = read_start_step_text(text, name)) return std::move(*p);
+  return column_profile(text, name);
 }
 
 }  // namespace
 
 std::string binary_file_note(const std::string& path) {
   try {
-    const std::string bytes = file_bytes(path, path);
+    const std::string head = file_text(path, path, kHeadBytes);
     // UTF-16 text has its own message: it is text, saved in another encoding.
-    const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
-    if (utf16 || !looks_binary(bytes)) return {};
+    const bool utf16 = head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0;
+    if (utf16 || !looks_binary(head)) return {};
   } catch (const ProfileError&) {
     return {};
   }
@@ -106,54 +123,44 @@ std::string binary_file_note(const std::string& path) {
 
 bool looks_like_profile(const std::string& path) {
   try {
-    const std::string bytes = file_bytes(path, path);
-    if (bytes.empty()) return false;
-    if (bank_line_of(text_lines(bytes)) != 0) return true;
+    const std::size_t size = file_size_of(path, path);
+    const std::string head = file_text(path, path, kHeadBytes);
+    if (head.empty()) return false;
+    // A BANK file may carry binary bytes in its title line.
+    if (bank_line_of(head) != 0) return true;
     // A binary file is a profile when xylib takes it; else the text reader
     // names what it is (UTF-16, NUL bytes).
-    if (looks_binary(bytes)) return xylib_recognises(path);
+    if (looks_binary(head)) return xylib_recognises(path);
     if (xylib_extension(path) && xylib_recognises(path)) return true;
-    return text_profile(text_lines(bytes), path, false).has_value();
+    return text_is_profile(head, path, size > head.size());
   } catch (const ProfileError&) {
-    // A broken BANK file is still a profile: its reader names the fault.
-    try {
-      const std::string bytes = file_bytes(path, path);
-      return bank_line_of(text_lines(bytes)) != 0;
-    } catch (const ProfileError&) {
-      return false;
-    }
+    return false;
   }
 }
 
 Profile read_profile(const std::string& path, const std::string& name) {
-  const std::string bytes = file_bytes(path, name);
-  if (bytes.empty()) throw ProfileError(name + ": the file is empty");
-  std::optional<Profile> p;
-  const std::vector<std::string> lines = text_lines(bytes);
-  // A BANK file may carry binary bytes in its title line.
-  if (bank_line_of(lines) != 0) {
-    p = read_bank_format(lines, name);
-  } else if (looks_binary(bytes) || xylib_extension(path)) {
-    try {
-      p = read_with_xylib(path, name);
-    } catch (const XylibFormatError&) {
-      throw;
-    } catch (const ProfileError& e) {
-      throw ProfileError(std::string(e.what()) + " (read by xylib, which takes " +
-                         kXylibFormats + ")");
-    }
-  } else {
-    p = text_profile(lines, name, true);
-    if (!p) {
-      throw ProfileError(name +
-                         ": not a profile any reader takes (tried BANK powder data, "
-                         "start-step-end counts, x-y columns of at least " +
-                         std::to_string(kProfilePoints) +
-                         " evenly spaced points, and the xylib formats)");
+  Profile p;
+  {
+    const std::string head = file_text(path, name, kHeadBytes);
+    if (head.empty()) throw ProfileError(name + ": the file is empty");
+    if (bank_line_of(head) == 0 && (looks_binary(head) || xylib_extension(path))) {
+      try {
+        p = read_with_xylib(path, name);
+      } catch (const XylibFormatError&) {
+        throw;
+      } catch (const ProfileError& e) {
+        throw ProfileError(std::string(e.what()) + " (read by xylib, which takes " +
+                           kXylibFormats + ")");
+      }
+      check_profile(p, name);
+      return p;
     }
   }
-  check_profile(*p, name);
-  return std::move(*p);
+  // The text is read once into one buffer, and the readers parse it in
+  // place; the buffer goes when the points are read.
+  p = text_profile(file_text(path, name), name);
+  check_profile(p, name);
+  return p;
 }
 
 }  // namespace korva

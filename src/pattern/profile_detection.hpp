@@ -1,8 +1,9 @@
 #pragma once
 // Which reader takes a file given to `index`: a profile in a format of its
 // own (BANK powder data, start-step-end counts, a binary or xylib format),
-// or a text of many evenly or nearly evenly spaced points; anything else
-// is a peak list.
+// or a text that is a scan (common/scan_rule.hpp), or points of a measured
+// pattern that the reader refuses; anything else is a peak list. The
+// format is decided on the file's first 64 KB and the file is read once.
 
 #include <string>
 

@@ -5,14 +5,16 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "pattern/profile.hpp"
 
 namespace korva {
 
-// The profile, or nothing when the lines are not laid out so.
-std::optional<Profile> read_start_step_text(const std::vector<std::string>& lines,
-                                            const std::string& name);
+// The profile, or nothing when the text is not laid out so. `cut`: the
+// text is the beginning of a longer file, so the counts may end early.
+// Throws ProfileError naming the line of a negative count.
+std::optional<Profile> read_start_step_text(std::string_view text, const std::string& name,
+                                            bool cut = false);
 
 }  // namespace korva

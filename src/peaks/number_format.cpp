@@ -1,8 +1,6 @@
 #include "peaks/number_format.hpp"
 
-#include <charconv>
-#include <cmath>
-
+#include "common/numbers.hpp"
 #include "input/input_error.hpp"
 #include "peaks/column_names.hpp"
 
@@ -88,21 +86,7 @@ std::optional<float> number_in(std::string_view field, bool decimal_comma) {
   } else if (text.find(',') != std::string::npos) {
     return std::nullopt;
   }
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') ++first;
-  // Only digits, a point, signs and an exponent make a number ("inf" and
-  // "nan" do not).
-  for (const char* c = first; c != last; ++c) {
-    if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == '+' || *c == 'e' ||
-          *c == 'E')) {
-      return std::nullopt;
-    }
-  }
-  float value = 0.0f;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return float_in(text);
 }
 
 namespace {

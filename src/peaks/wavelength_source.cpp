@@ -1,23 +1,24 @@
 #include "peaks/wavelength_source.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "common/anode_table.hpp"
+#include "common/numbers.hpp"
+#include "common/wave_units.hpp"
 #include "peaks/number_format.hpp"
 
 namespace korva {
 
 namespace {
 
-// K-alpha-1, K-alpha-2 and mean K-alpha lines of the usual tubes, Å.
-constexpr double kTubeLines[] = {1.5405981, 1.54439, 1.5418, 1.78897, 1.79285, 1.7903,
-                                 1.93604,   1.93998, 1.9373, 2.28970, 2.29361, 2.2909,
-                                 0.70930,   0.71359, 0.7107, 0.55941, 0.56380, 0.5609};
-
+// A K-alpha-1, K-alpha-2 or mean K-alpha line of a tube the program knows.
 bool near_tube_line(double a) {
-  for (double t : kTubeLines) {
-    if (std::fabs(a - t) <= 0.005 * t) return true;
+  for (const char* name : anode_names()) {
+    const Anode* t = find_anode(name);
+    for (double line : {t->alpha1, t->alpha2, t->alpha_mean}) {
+      if (std::fabs(a - line) <= 0.005 * line) return true;
+    }
   }
   return false;
 }
@@ -50,16 +51,9 @@ std::optional<StatedWave> wave_in_angstrom(double value, std::string_view unit_t
       factor = 1.0;
       u = "A";
     }
-  } else if (u == "m") {
-    factor = 1e10;
-  } else if (u == "nm") {
-    factor = 10.0;
-  } else if (u == "pm") {
-    factor = 0.01;
-  } else if (u == "a" || u == "\xc3\xa5" || u == "\xe2\x84\xab" || u == "angstrom" ||
-             u == "angstroms" || u == "ang") {
-    factor = 1.0;
-    u = "A";
+  } else if (const std::optional<WaveUnit> unit = wave_unit(u)) {
+    factor = unit->angstrom;
+    u = unit->name;
   } else {
     return std::nullopt;
   }
@@ -97,9 +91,7 @@ std::optional<StatedWave> wave_of_line(const LineParts& parts, bool decimal_comm
   for (char& c : digits) {
     if (c == ',') c = '.';
   }
-  double value = 0.0;
-  const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
-  std::from_chars(first, digits.data() + digits.size(), value);
+  const double value = double_in(digits).value_or(0.0);
   if (words.size() == 2) {
     if (!unit.empty()) return std::nullopt;
     unit = words[1];

@@ -310,7 +310,7 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
     std::string message;
   };
   const std::string p = "PEAKS";
-  // Evenly spaced points: too few for the peak search, or enough but descending.
+  // Evenly spaced points the peak search does not take as they are written.
   const auto scan = [](int points, double from, double step) {
     std::string text;
     for (int k = 0; k < points; ++k)
@@ -318,16 +318,29 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
     return text;
   };
   const std::vector<Case> cases = {
-      {"short scan",
-       scan(120, 10.0, 0.02),
+      {"scan with decimal commas, which the profile readers do not read",
+       [&] {
+         std::string t = scan(120, 10.0, 0.02);
+         for (char& ch : t) ch = ch == '.' ? ',' : ch;
+         return t;
+       }(),
        {},
-       "PEAKS: lines 1-120 are a measured pattern (120 evenly spaced points), too short a scan "
-       "for the peak search; give the positions of its peaks"},
+       "PEAKS: lines 1-120 are a measured pattern (120 evenly spaced points) the profile readers "
+       "do not take as it is written; write it as columns of 2-theta and counts with decimal "
+       "points"},
       {"descending scan",
        scan(2000, 60.0, -0.02),
        {},
        "PEAKS: lines 1-2000 are a measured pattern (2000 evenly spaced points, descending); the "
        "peak search reads a scan in ascending order: reverse the points"},
+      {"a scan joined to another, written with decimal commas",
+       [&] {
+         std::string t = scan(150, 10.0, 0.02) + scan(150, 12.0, 0.02);
+         for (char& ch : t) ch = ch == '.' ? ',' : ch;
+         return t;
+       }(),
+       {},
+       "PEAKS:151: the positions go back (12.0 after 12.98): two scans joined?"},
       {"malformed line", "16.7\n2O.5\n", {}, "PEAKS:2: column 1 is not a number: \"2O.5\""},
       {"non-physical line",
        "16.7\n200\n",

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,56 @@ std::string cell_lines(const std::string& listing) {
     pos = end;
   }
   return out;
+}
+
+// A cubic cell's lines from 10 to 90 degrees as x y text over ranges of
+// "from step points" (positions with 4 decimals): K-alpha doublets of the
+// wavelengths given, Poisson noise from a fixed seed.
+struct ScanRange {
+  double from, step;
+  int points;
+};
+std::string cubic_scan(double a, const std::vector<ScanRange>& ranges, double wave1 = kCu1,
+                       double wave2 = 1.5444260, const std::string& header = "") {
+  std::vector<double> lines;
+  for (int n = 1; n <= 40; ++n) {
+    // The sums h2 + k2 + l2 of a face-centred diamond lattice.
+    bool allowed = false;
+    for (int h = 0; h * h <= n && !allowed; ++h)
+      for (int k = 0; k <= h && h * h + k * k <= n && !allowed; ++k)
+        for (int l = 0; l <= k && !allowed; ++l) {
+          if (h * h + k * k + l * l != n) continue;
+          const bool odd = h % 2 && k % 2 && l % 2;
+          const bool even = h % 2 == 0 && k % 2 == 0 && l % 2 == 0 && (h + k + l) % 4 == 0;
+          allowed = odd || even;
+        }
+    if (!allowed) continue;
+    const double sn = wave1 * std::sqrt(static_cast<double>(n)) / (2.0 * a);
+    if (sn < 1.0) lines.push_back(2.0 * std::asin(sn) * 180.0 / kPi);
+  }
+  std::mt19937 rng(7);
+  std::string t = header;
+  for (const ScanRange& r : ranges) {
+    for (int i = 0; i < r.points; ++i) {
+      const double x = r.from + r.step * i;
+      double mean = 200.0;
+      for (double tth : lines) {
+        mean += 15000.0 * pseudo_voigt(x, tth, 0.08, 0.4);
+        mean += 7500.0 * pseudo_voigt(x, alpha2_position(tth, wave2 / wave1), 0.08, 0.4);
+      }
+      std::poisson_distribution<long> draw(mean);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.4f %ld\n", x, draw(rng));
+      t += buf;
+    }
+  }
+  return t;
+}
+
+// The screen's answer line.
+std::string result_line(const std::string& screen) {
+  const auto at = screen.find(" RESULT: ");
+  return at == std::string::npos ? "" : screen.substr(at, screen.find('\n', at) - at);
 }
 
 class ProfileIndex : public ProgramRun {};
@@ -309,6 +360,55 @@ TEST_F(ProfileIndex, ShortWavelengthScansKeepTheirLattice) {
       EXPECT_NEAR(std::stod(result.substr(a_at + 3)), k.a, 0.002) << result;
     }
   }
+}
+
+// A scan measured in two step widths, and a scan of 120 points, are
+// searched as profiles.
+TEST_F(ProfileIndex, ScansOfOtherShapesAreSearched) {
+  write("two.xy", cubic_scan(5.4309, {{10.0, 0.02, 2001}, {50.05, 0.05, 800}}));
+  ASSERT_EQ(run({"index", file("two.xy"), "--anode", "Cu"}), 0) << errors_.str();
+  EXPECT_NE(screen_.str().find(" PROFILE two.xy READ AS x-y columns: 2801 POINTS"), std::string::npos)
+      << screen_.str();
+  EXPECT_EQ(result_line(screen_.str()).rfind(" RESULT: CUBIC A=5.430", 0), 0u) << screen_.str();
+
+  // At 0.5 degrees a step the lines are too coarsely sampled to rely on
+  // the cell: that the scan is searched is what counts here.
+  write("short.xy", cubic_scan(5.4309, {{20.0, 0.5, 120}}));
+  ASSERT_EQ(run({"index", file("short.xy"), "--anode", "Cu", "--peaks-only"}), 0) << errors_.str();
+  EXPECT_NE(screen_.str().find(" PROFILE short.xy READ AS x-y columns: 120 POINTS"), std::string::npos);
+  EXPECT_NE(screen_.str().find(" PEAK SEARCH: 5 PEAKS FOUND"), std::string::npos) << screen_.str();
+}
+
+// A UXD file's K-alpha-1, K-alpha-2 and ratio: a cobalt scan is searched
+// with the cobalt doublet and indexed at its wavelength.
+TEST_F(ProfileIndex, UxdCobaltScanAtItsWavelength) {
+  const std::string xy = cubic_scan(8.0, {{10.0, 0.025, 4001}}, 1.78897, 1.79285);
+  std::string t = "; Co tube\n_FILEVERSION=1\n_WL1=1.78897\n_WL2=1.79285\n_WLRATIO=0.5\n"
+                  "_DRIVE='COUPLED'\n_STEPTIME=1\n_STEPSIZE=0.025\n_STEPMODE='C'\n_START=10\n"
+                  "_2THETA=10\n_THETA=5\n_COUNTS\n";
+  std::size_t at = 0;
+  int k = 0;
+  while ((at = xy.find(' ', at)) != std::string::npos) {
+    const std::size_t end = xy.find('\n', at);
+    t += xy.substr(at + 1, end - at - 1) + (++k % 8 == 0 ? "\n" : " ");
+    at = end;
+  }
+  write("co.uxd", t + "\n");
+  ASSERT_EQ(run({"index", file("co.uxd")}), 0) << errors_.str();
+  const std::string screen = screen_.str();
+  EXPECT_NE(screen.find(" WAVELENGTH 1.788970 A FROM the file (the file's K-alpha-1 and K-alpha-2)"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" K-ALPHA-2: FITTED AT 1.792850 A, INTENSITY RATIO 0.500"), std::string::npos);
+  EXPECT_EQ(result_line(screen).rfind(" RESULT: CUBIC A=8.000", 0), 0u) << screen;
+}
+
+// A word after the stated wavelength is its unit only when it is one.
+TEST_F(ProfileIndex, WavelengthFollowedByTheTubeName) {
+  write("mo.xy", cubic_scan(5.4309, {{5.0, 0.02, 2001}}, 0.7093, 0.71359, "# Wavelength: 0.70930 Mo K-alpha-1\n"));
+  ASSERT_EQ(run({"index", file("mo.xy"), "--peaks-only"}), 0) << errors_.str();
+  EXPECT_NE(screen_.str().find(" WAVELENGTH 0.709300 A FROM the file (line 1)"), std::string::npos)
+      << screen_.str();
 }
 
 }  // namespace

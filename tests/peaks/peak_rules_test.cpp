@@ -12,7 +12,6 @@
 #include "peaks/column_names.hpp"
 #include "peaks/line_parts.hpp"
 #include "peaks/number_format.hpp"
-#include "peaks/profile_check.hpp"
 #include "peaks/wavelength_source.hpp"
 
 namespace korva {
@@ -141,16 +140,6 @@ TEST(PeakRules, NumberFormatOfAFile) {
       EXPECT_EQ(e.what(), c.error);
     }
   }
-}
-
-TEST(PeakRules, MeasuredPatterns) {
-  std::vector<float> scan, peaks, short_scan;
-  for (int k = 0; k < 1000; ++k) scan.push_back(5.0f + 0.02f * static_cast<float>(k));
-  for (int k = 0; k < 150; ++k) peaks.push_back(5.0f + 0.7f * static_cast<float>(k) + 0.013f * static_cast<float>(k % 5));
-  for (int k = 0; k < 99; ++k) short_scan.push_back(5.0f + 0.02f * static_cast<float>(k));
-  EXPECT_TRUE(looks_like_profile(scan));
-  EXPECT_FALSE(looks_like_profile(peaks));
-  EXPECT_FALSE(looks_like_profile(short_scan));  // fewer than 100 points: a peak list
 }
 
 }  // namespace
