@@ -30,6 +30,10 @@ struct Profile {
   std::string wave_source;    // where in the file the wavelength was found
   std::string format;         // the reader that took the file
   int lines_left_aside = 0;   // lines of a second block after the profile
+  // The least and largest step of a pattern measured at uneven steps (a
+  // merged multi-detector scan), which the search takes at its median
+  // step; both 0 for a scan of even ranges.
+  double least_step = 0.0, largest_step = 0.0;
 };
 
 // The checks every reader's result passes: at least a few points, finite

@@ -87,8 +87,15 @@ Profile column_profile(std::string_view text, const std::string& name) {
     refuse(name, line_of_point(text, *c, k), problem + ": two scans joined?");
   }
   const std::string lines = "lines " + std::to_string(c->first_line) + "-" + std::to_string(c->last_line);
-  if (shape.uneven_pattern) throw ProfileError(name + ": " + lines + " are " + uneven_pattern_text(shape));
-  if (!shape.scan) refuse(name, line_of_point(text, *c, shape.fault_at), scan_fault_text(shape, x));
+  // Guard: a measured pattern at uneven steps is searched at its median
+  // step, and the screen says so, rather than refused: such merged scans
+  // are common in neutron data and the search handled them before.
+  if (shape.uneven_pattern) {
+    c->profile.least_step = shape.least_step;
+    c->profile.largest_step = shape.largest_step;
+  } else if (!shape.scan) {
+    refuse(name, line_of_point(text, *c, shape.fault_at), scan_fault_text(shape, x));
+  }
   if (shape.descending) {
     throw ProfileError(name + ": " + lines +
                        " are a scan from high to low angles; the peak search reads a scan in "

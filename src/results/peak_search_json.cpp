@@ -30,7 +30,9 @@ nlohmann::json peak_search_json(const ProfileRun& run) {
         {"two_theta_max", p.x.back()},
         {"sigma", "scatter of the data"},
         {"file_wavelengths", waves},
-        {"lines_left_aside", p.lines_left_aside}}},
+        {"lines_left_aside", p.lines_left_aside},
+        {"uneven_steps", p.largest_step > 0.0 ? json::array({p.least_step, p.largest_step})
+                                              : json(nullptr)}}},
       {"parameters",
        {{"min_significance", st.min_significance},
         {"range", {p.x[s.first], p.x[s.last - 1]}},

@@ -25,6 +25,10 @@ std::string profile_summary(const ProfileRun& run) {
          (p.format.rfind("xylib", 0) == 0 ? " FURTHER DATA BLOCK(S)" : " LINES AFTER THE PROFILE") +
          " LEFT ASIDE\n";
   }
+  if (p.largest_step > 0.0) {
+    t += " UNEVEN STEPS " + fixed_decimals(p.least_step, 3) + " TO " +
+         fixed_decimals(p.largest_step, 3) + " DEG: SEARCHED AT THE MEDIAN STEP\n";
+  }
   t += " WAVELENGTH " + fixed_decimals(st.wave1, 6) + " A FROM " + run.wave_note + "\n";
   if (st.alpha2 == Alpha2Mode::None) {
     t += run.wave_assumed || st.wave2 == 0.0

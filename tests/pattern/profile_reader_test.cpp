@@ -295,9 +295,7 @@ TEST_F(ProfileReader, TextsReadAsScansOrRefused) {
          for (int k = 0; k < 300; ++k, x += k % 3 ? 0.05 : 0.07) t += std::to_string(x) + " 70\n";
          return t;
        }(),
-       true, 0,
-       "t.xy: lines 1-300 are a measured pattern with uneven steps (0.05 to 0.07); the peak search "
-       "takes a scan"},
+       true, 300, ""},
       {"high to low angles", ranges({{60.0, -0.02, 2000}}), false, 0,
        "t.xy: lines 1-2000 are a scan from high to low angles"},
       {"a negative count of start-step counts", negative_start, true, 0, "t.xy:3: negative counts (-7)"},
@@ -311,6 +309,13 @@ TEST_F(ProfileReader, TextsReadAsScansOrRefused) {
       const Profile p = read_profile(path, "t.xy");
       EXPECT_EQ(c.error, "");
       EXPECT_EQ(p.x.size(), c.points);
+      // Only a merged pattern of uneven steps carries its step range.
+      const bool uneven = std::string(c.what).find("uneven") != std::string::npos;
+      EXPECT_EQ(p.largest_step > 0.0, uneven);
+      if (uneven) {
+        EXPECT_NEAR(p.least_step, 0.05, 1e-6);
+        EXPECT_NEAR(p.largest_step, 0.07, 1e-6);
+      }
     } catch (const ProfileError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
       EXPECT_NE(c.error, "") << e.what();
