@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "common/card_numbers.hpp"
 #include "input/input_error.hpp"
 #include "input/keyword_table.hpp"
 #include "results/peak_table_csv.hpp"
@@ -60,7 +61,7 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
   // The file's wavelength goes on the card as --wave would put it.
   if (profile->wave_from_file && !o.wave && !card_wave) {
     o.wave = static_cast<float>(profile->settings.wave1);
-    o.wave_text = card_decimal(*o.wave);
+    o.wave_text = card_number(*o.wave);
     try {
       items = index_card_items(o, &card_wave);
     } catch (const UsageError& e) {
@@ -84,7 +85,7 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
   const float scale = wave / kDefaultWave;
   if (scale < 0.999f && !card_sets(o.cards, "D1") && !card_sets(o.cards, "D2")) {
     const std::array<float, REAL_KEYWORDS> d = real_defaults();
-    const std::string card = "D1=" + card_decimal(d[0] * scale);
+    const std::string card = "D1=" + card_number(d[0] * scale);
     o.cards.push_back(card);
     try {
       items = index_card_items(o, &card_wave);

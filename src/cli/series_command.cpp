@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -32,7 +33,9 @@ int usage(std::ostream& errors, const std::string& message) {
 }
 
 int series_threads(const IndexOptions& o) {
-  int n = o.jobs.empty() ? 0 : std::stoi(o.jobs);
+  // The option's text was checked when the options were read.
+  int n = 0;
+  if (!o.jobs.empty()) std::from_chars(o.jobs.data(), o.jobs.data() + o.jobs.size(), n);
   if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(n, 1, kMostThreads);
 }

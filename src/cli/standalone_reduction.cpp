@@ -1,6 +1,6 @@
 #include "cli/standalone_reduction.hpp"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -17,14 +17,15 @@ namespace {
 
 const char* const kNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
-// The whole text as a number; a value beyond single precision (1e-40,
-// 1e50) is read too, so that the range checks below name it.
+// The whole text as a number, read the same in every locale; a value
+// beyond single precision (1e-40, 1e50) or an infinity is read too, so that
+// the range checks below name it.
 bool parse_number(const char* text, double& value) {
-  if (text == nullptr || *text == '\0') return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && (errno == 0 || errno == ERANGE) && !std::isnan(value);
+  if (text == nullptr) return false;
+  std::string_view t(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return ec == std::errc() && end == t.data() + t.size() && !std::isnan(value);
 }
 
 // Edges the reduction's single-precision metric holds with room to spare

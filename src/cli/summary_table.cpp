@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/card_numbers.hpp"
+#include "common/numbers.hpp"
 #include "common/text.hpp"
 
 namespace korva {
@@ -203,13 +204,13 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   const auto real = [](const std::optional<float>& v) {
     // The shortest decimal form of the float, read back as a double, prints
     // as that form.
-    return v ? ordered_json(std::stod(real_text(*v))) : ordered_json(nullptr);
+    return v ? ordered_json(double_in(real_text(*v)).value_or(0.0)) : ordered_json(nullptr);
   };
   const auto whole = [](const std::optional<int>& v) {
     return v ? ordered_json(*v) : ordered_json(nullptr);
   };
   const auto secs = [](const std::optional<double>& v) {
-    return v ? ordered_json(std::stod(time_text(*v))) : ordered_json(nullptr);
+    return v ? ordered_json(double_in(time_text(*v)).value_or(0.0)) : ordered_json(nullptr);
   };
   ordered_json j = ordered_json::object();
   j["file"] = one_line(row.file);

@@ -1,6 +1,7 @@
 #include "common/card_numbers.hpp"
 
 #include <charconv>
+#include <cstdio>
 
 namespace korva {
 
@@ -20,6 +21,12 @@ std::string shortest_number(float v) {
   char buf[48];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+
+std::string fixed_decimals(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
 }
 
 }  // namespace korva

@@ -18,4 +18,7 @@ std::string fixed_number(float v);
 // The shortest text of the value in either notation: 1e-05, 445.98764.
 std::string shortest_number(float v);
 
+// The value with a fixed number of decimals ("%.*f"): tables and screen lines.
+std::string fixed_decimals(double v, int decimals);
+
 }  // namespace korva

@@ -1,20 +1,11 @@
 #include "pattern/profile_run.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "pattern/d_spacing_scan.hpp"
 #include "pattern/profile_detection.hpp"
 
 namespace korva {
-
-std::string card_decimal(float v) {
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string t(buf, r.ptr);
-  if (t.find('.') == std::string::npos) t += ".";
-  return t;
-}
 
 ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
                               std::optional<double> user_wave) {

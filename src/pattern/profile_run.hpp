@@ -45,7 +45,4 @@ inline constexpr int kPeakTableFirstLine = 4;
 // its line in the CSV peak table, so the listing's tags name the same lines.
 PeakList peak_list_of(const ProfileRun& run);
 
-// The shortest decimal text of a float with a point, as a card value.
-std::string card_decimal(float v);
-
 }  // namespace korva

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text.hpp"
 #include "pattern/profile.hpp"
 
 namespace korva {
@@ -13,11 +14,6 @@ namespace {
 // raw counts, then the measured intensity, then the processed one.
 constexpr const char* kMeasuredCounts[] = {"meas_counts_total", "meas_intensity_total",
                                            "proc_intensity_total"};
-
-std::string lower(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t;
-}
 
 bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -53,10 +49,10 @@ XylibColumns pdcif_columns(const std::vector<std::string>& names, const std::str
   }
   if (const std::size_t s = find(names[k.y] + "_err"); s != 0) k.sigma = static_cast<int>(s);
   for (std::size_t c = 1; c < names.size() && k.x == 0; ++c) {
-    if (has(lower(names[c]), "2theta")) k.x = c;
+    if (has(lower_case(names[c]), "2theta")) k.x = c;
   }
   for (std::size_t c = 1; c < names.size() && k.x == 0; ++c) {
-    if (has(lower(names[c]), "d_spacing")) {
+    if (has(lower_case(names[c]), "d_spacing")) {
       k.x = c;
       k.axis = ScanAxis::DSpacing;
     }
@@ -85,17 +81,17 @@ XylibColumns choose_xylib_columns(const std::string& format, const std::vector<s
   XylibColumns k;
   k.x = names.size() > 2 ? 1 : 0;
   for (std::size_t c = 1; c < names.size(); ++c) {
-    if (has(lower(names[c]), "2theta")) {
+    if (has(lower_case(names[c]), "2theta")) {
       k.x = c;
       break;
     }
   }
   for (std::size_t c = 1; c < names.size() && k.y == 0; ++c) {
-    const std::string low = lower(names[c]);
+    const std::string low = lower_case(names[c]);
     if (c != k.x && (has(low, "intensity") || has(low, "counts")) && !not_counts(low)) k.y = c;
   }
   for (std::size_t c = names.size() - 1; c >= 1 && k.y == 0; --c) {
-    if (c != k.x && !not_counts(lower(names[c]))) k.y = c;
+    if (c != k.x && !not_counts(lower_case(names[c]))) k.y = c;
   }
   if (k.y == 0) throw ProfileError(file + ": the data block has no counts column");
   if (const auto s = std::find(names.begin() + 1, names.end(), names[k.y] + "_err");

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.hpp"
 #include "pattern/xylib_columns.hpp"
 #include "pattern/xylib_lock.hpp"
 
@@ -44,13 +45,8 @@ constexpr FormatLabel kLabels[] = {{"xrdml", "XRDML"},        {"uxd", "UXD"},
                                    {"philips_rd", "Philips RD"}, {"philips_udf", "Philips UDF"},
                                    {"vamas", "VAMAS"},        {"dbws", "DBWS"}};
 
-std::string lower(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t;
-}
-
 const char* claimed_format(const std::string& path) {
-  const std::string e = lower(std::filesystem::path(path).extension().string());
+  const std::string e = lower_case(std::filesystem::path(path).extension().string());
   for (const ClaimedExtension& c : kClaimedExtensions) {
     if (e == c.extension) return c.format;
   }
@@ -84,7 +80,7 @@ struct MetaWaves {
 
 void scan_meta(const Meta& meta, MetaWaves& w) {
   for (const auto& [key, value] : meta) {
-    const std::string low = lower(key);
+    const std::string low = lower_case(key);
     const auto v = meta_number(value);
     if (!v) continue;
     const bool wave = *v > 0.1 && *v < 5.0;

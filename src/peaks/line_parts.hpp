@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.hpp"
+
 namespace korva {
 
 struct LineParts {
@@ -19,8 +21,6 @@ struct LineParts {
 LineParts parts_of(std::string_view text);
 
 std::string trimmed(std::string_view text);
-// Defined with the other text helpers in common/text.cpp.
-std::string lower_case(std::string_view text);
 bool has_digit(std::string_view text);
 
 }  // namespace korva

@@ -15,8 +15,9 @@ using nlohmann::json;
 double json_real(float value) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  *r.ptr = '\0';
-  return std::strtod(buf, nullptr);
+  double back = 0.0;
+  std::from_chars(buf, r.ptr, back);
+  return back;
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "pattern/profile_run.hpp"
-#include "results/decimal_text.hpp"
+#include "common/card_numbers.hpp"
 
 namespace korva {
 
