@@ -27,6 +27,7 @@
 #include "peaks/text_lines.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/peak_search_json.hpp"
+#include "results/program_version.hpp"
 
 namespace korva {
 
@@ -242,6 +243,10 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     o = parse_index_options(argc, argv);
     if (o.help) {
       screen << index_help();
+      return 0;
+    }
+    if (o.version) {
+      screen << program_version() << '\n';
       return 0;
     }
   } catch (const UsageError& e) {

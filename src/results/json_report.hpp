@@ -13,7 +13,7 @@
 
 namespace korva {
 
-inline constexpr int kJsonFormatVersion = 3;
+inline constexpr int kJsonFormatVersion = 4;
 
 struct JsonSource {
   std::string interface;  // "classic" or "index"

@@ -85,7 +85,7 @@ TEST_F(ProfileIndex, ScanToCellAndPeakTableBack) {
   EXPECT_NE(screen.find("PEAKS FOUND ABOVE SIGNIFICANCE 5.0"), std::string::npos);
 
   const json doc = json::parse(slurp(file("r.json")));
-  EXPECT_EQ(doc["format_version"], 3);
+  EXPECT_EQ(doc["format_version"], 4);
   const json& ps = doc["peak_search"];
   ASSERT_EQ(ps["peaks"].size(), static_cast<std::size_t>(found));
   EXPECT_EQ(ps["parameters"]["kalpha2"], "fit");
