@@ -14,6 +14,7 @@
 #include "cli/series_command.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/peak_table_text.hpp"
+#include "results/program_version.hpp"
 
 namespace korva {
 
@@ -48,6 +49,10 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
     o = parse_index_options(argc, argv);
     if (o.help) {
       screen << index_help();
+      return 0;
+    }
+    if (o.version) {
+      screen << program_version() << '\n';
       return 0;
     }
   } catch (const UsageError& e) {

@@ -14,6 +14,7 @@
 #include "common/numbers.hpp"
 #include "input/keyword_ranges.hpp"
 #include "input/keyword_table.hpp"
+#include "results/program_version.hpp"
 
 namespace korva {
 
@@ -348,6 +349,7 @@ void define_options(CLI::App& app, Given& g) {
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
+  app.set_version_flag("--version", program_version(), "show the program's version")->group("Output");
 
   const char* profiles =
       "Measured profiles (a diffractometer file, or a text of many evenly spaced points)";
@@ -447,6 +449,9 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
     app.parse(args);
   } catch (const CLI::CallForHelp&) {
     o.help = true;
+    return o;
+  } catch (const CLI::CallForVersion&) {
+    o.version = true;
     return o;
   } catch (const CLI::ParseError& e) {
     throw UsageError(library_refusal(e, app, g, std::vector<std::string>(argv, argv + argc)));

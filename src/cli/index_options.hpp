@@ -23,6 +23,7 @@ enum class SearchDepth { Default, NoMono, Thorough, Tric };
 
 struct IndexOptions {
   bool help = false;
+  bool version = false;             // --version
   std::string peaks;                // the first input
   std::vector<std::string> inputs;  // every input as given: files, folders, @lists
   std::string summary;              // --summary FILE.csv or FILE.jsonl (a series)

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "cli/index_command.hpp"
+#include "cli/index_options.hpp"
+#include "cli/man_page.hpp"
 #include "cli/merge_summaries.hpp"
 #include "cli/result_files.hpp"
 #include "cli/run_session.hpp"
@@ -16,6 +18,7 @@
 #include "common/files.hpp"
 #include "refine/refinement_log.hpp"
 #include "report/line.hpp"
+#include "results/program_version.hpp"
 
 namespace korva {
 
@@ -32,12 +35,14 @@ const char* const kHelp =
     "       korva90 INPUT FULL CONDENSED [--json FILE] [--plot FILE.svg]\n"
     "                                     the same, also writing the results as JSON and\n"
     "                                     a picture of the fit as SVG\n"
-    "       korva90 index PEAKS [options] index a peak list (korva90 index --help)\n"
+    "       korva90 index PEAKS [options]\n"
+    "                                     index a peak list (korva90 index --help)\n"
     "       korva90 index FILE|DIR|@LIST... [options]\n"
     "                                     index a series of files, one answer line each\n"
     "       korva90 merge-summaries SUMMARY... -o MERGED\n"
     "                                     merge the summaries of several series\n"
     "       korva90 --help                show this text\n"
+    "       korva90 --version             show the program's version\n"
     "\n"
     "Indexes X-ray powder diffraction patterns by trial and error. Without arguments the\n"
     "program prompts for the input data file, the full output listing and the condensed\n"
@@ -109,6 +114,15 @@ int run_program(int argc, const char* const* argv, std::istream& keyboard, std::
   Console con{keyboard, screen, errors};
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     screen << kHelp;
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    screen << program_version() << '\n';
+    return 0;
+  }
+  // Not in the help: the build writes the manual page with it.
+  if (argc == 2 && std::strcmp(argv[1], "--man-page") == 0) {
+    screen << man_page(kHelp, index_help(), program_version());
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--reduce") == 0) {

@@ -6,6 +6,7 @@
 
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
+#include "results/program_version.hpp"
 #include "results/utf8_text.hpp"
 
 namespace korva {
@@ -373,6 +374,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
   json doc;
   doc["format_version"] = kJsonFormatVersion;
   doc["program"] = "korva90";
+  doc["program_version"] = program_version();
   doc["interface"] = source.interface;
   doc["input_file"] = source.input_file;
   if (!source.peak_list.is_null()) doc["peak_list"] = source.peak_list;

@@ -8,6 +8,7 @@
 
 #include "../cli/run_fixture.hpp"
 #include "report/line.hpp"
+#include "results/program_version.hpp"
 
 namespace korva {
 namespace {
@@ -116,6 +117,10 @@ void expect_cell_as_listed(const json& c, const std::string& listing, const std:
 TEST_F(JsonReport, AcceptedCubicCellReadsBackAsListed) {
   const json doc = classic_run("mcm_y2o3", "");
   EXPECT_EQ(doc["format_version"], kJsonFormatVersion);
+  EXPECT_EQ(doc["program"], "korva90");
+  EXPECT_EQ(doc["program_version"], program_version());
+  EXPECT_EQ(condensed().find(program_version()), std::string::npos);
+  EXPECT_EQ(slurp(file("full.lis")).find(program_version()), std::string::npos);
   EXPECT_EQ(doc["interface"], "classic");
   ASSERT_EQ(doc["problems"].size(), 1u);
   const json& p = doc["problems"][0];
@@ -321,7 +326,7 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
 // large-cell run with their card changes, and the version that has them.
 TEST_F(JsonReport, RecheckRunsOfTheLaterStages) {
   const json doc = classic_run("dev_023", "RECHECK=1,");
-  EXPECT_GE(doc["format_version"].get<int>(), 3);
+  EXPECT_EQ(doc["format_version"], 4);
   const json& r = doc["problems"][0]["recheck"];
   EXPECT_TRUE(r["stage2"].get<bool>());
   EXPECT_TRUE(r["stage3"].get<bool>());
