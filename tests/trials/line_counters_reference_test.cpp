@@ -96,8 +96,7 @@ float form_q(const std::array<float, 6>& x, int h, int k, int l) {
 // cosines of the angles between them.
 std::array<float, 6> reciprocal_form(Draw& d) {
   const float a = d.range(0.06f, 0.2f), b = d.range(0.06f, 0.2f), c = d.range(0.06f, 0.2f);
-  const float ca = d.range(-0.45f, 0.45f), cb = d.range(-0.45f, 0.45f),
-              cg = d.range(-0.45f, 0.45f);
+  const float ca = d.range(-0.45f, 0.45f), cb = d.range(-0.45f, 0.45f), cg = d.range(-0.45f, 0.45f);
   return {a * a, b * b, c * c, 2.0f * a * b * cg, 2.0f * a * c * cb, 2.0f * b * c * ca};
 }
 
@@ -134,14 +133,21 @@ CountCase count_case(Draw& d) {
     lines.push_back(v);
   }
   switch (d.below(4)) {
-    case 0: c.x = cell; break;
+    case 0:
+      c.x = cell;
+      break;
     case 1:  // near the cell, as a trial solved from slightly wrong lines
-      for (int j = 0; j < 6; ++j) c.x[static_cast<std::size_t>(j)] = cell[static_cast<std::size_t>(j)] * d.range(0.997f, 1.003f);
+      for (int j = 0; j < 6; ++j)
+        c.x[static_cast<std::size_t>(j)] =
+            cell[static_cast<std::size_t>(j)] * d.range(0.997f, 1.003f);
       break;
     case 2:
-      for (int j = 0; j < 6; ++j) c.x[static_cast<std::size_t>(j)] = cell[static_cast<std::size_t>(j)] * d.range(0.9f, 1.1f);
+      for (int j = 0; j < 6; ++j)
+        c.x[static_cast<std::size_t>(j)] = cell[static_cast<std::size_t>(j)] * d.range(0.9f, 1.1f);
       break;
-    default: c.x = reciprocal_form(d); break;
+    default:
+      c.x = reciprocal_form(d);
+      break;
   }
   c.SSQTL = d.chance(0.3f) ? 1.0f : d.range(0.0f, lines.back());
   // Lines one tolerance from a Q of the trial form, and their neighbours.
@@ -260,12 +266,15 @@ IntCase int_case(Draw& d) {
   c.IT40 = c.IT20 + d.below(40);
   std::vector<int> lines;
   for (int i = 0; i < c.IB; ++i) {
-    int v = q[static_cast<std::size_t>(i)] + (d.chance(0.5f) ? d.below(2 * c.IT20 + 1) - c.IT20 : 0);
+    int v =
+        q[static_cast<std::size_t>(i)] + (d.chance(0.5f) ? d.below(2 * c.IT20 + 1) - c.IT20 : 0);
     if (d.chance(0.1f)) v = 300 + d.below(q[static_cast<std::size_t>(c.IB)]);
     lines.push_back(v);
   }
   switch (d.below(3)) {
-    case 0: c.X = X, c.Y = Y, c.Z = Z, c.U = U; break;
+    case 0:
+      c.X = X, c.Y = Y, c.Z = Z, c.U = U;
+      break;
     case 1:
       c.X = X * d.range(0.995f, 1.005f), c.Y = Y * d.range(0.995f, 1.005f);
       c.Z = Z * d.range(0.995f, 1.005f), c.U = U * d.range(0.99f, 1.01f);
@@ -309,7 +318,7 @@ struct SeedCase {
   int forms;  // trial forms drawn for each counter
 };
 
-const SeedCase kSeeds[] = {{1u, 60}, {2u, 60}, {7u, 60}, {42u, 60},
+const SeedCase kSeeds[] = {{1u, 60},    {2u, 60},     {7u, 60},     {42u, 60},
                            {1990u, 60}, {31337u, 60}, {65521u, 60}, {4000000007u, 60}};
 
 TEST(LineCountersReference, CountSameAsPlainLoops) {
@@ -322,8 +331,8 @@ TEST(LineCountersReference, CountSameAsPlainLoops) {
       const CountCase c = count_case(d);
       const int expected = reference_count(c.T1, c.x, c.SSQM, c.D1, c.D2, c.SSQTL, c.IB, c.IQ);
       int K = -1;
-      COUNT(c.T1, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], c.SSQM, c.D1, c.D2, c.SSQTL,
-            c.IB, c.IQ, K);
+      COUNT(c.T1, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], c.SSQM, c.D1, c.D2, c.SSQTL, c.IB,
+            c.IQ, K);
       EXPECT_EQ(K, expected) << "seed " << sc.seed << " form " << n << " IB " << c.IB << " IQ "
                              << c.IQ;
       const int nb = c.IB < 30 ? c.IB : 30;
