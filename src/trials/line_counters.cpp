@@ -1,6 +1,8 @@
 #include "trials/line_counters.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "trials/index_generators.hpp"
 #include "trials/trial_common.hpp"
@@ -41,25 +43,37 @@ inline void test_ascending(int ISQC, const FVec<int, 20>& IC, int nb, int IT20, 
   }
 }
 
-// One scaled value against every test line, inclusive window.
-inline void test_all(int ISQC, const FVec<int, 20>& IC, int nb, int IT20, int IT40, int ITLIM,
-                     FVec<int, 30>& KST) {
-  const int IT = ISQC < ITLIM ? IT20 : IT40;
-  for (int i = 1; i <= nb; ++i) {
-    const int d = IC(i) - ISQC;
-    if (d <= IT && d >= -IT) KST(i) = 1;
+// The test lines of ORTAL and MAEG laid out for a test of one scaled value
+// against all of them at once: 20 places without a branch, which the
+// compilers turn into a few vector operations; the places beyond nb hold 0
+// and stay out of the count.
+struct AllLines {
+  int ic[20] = {};
+  int KST[20] = {};
+  int nb;
+  AllLines(const FVec<int, 20>& IC, int nb_) : nb(nb_) {
+    for (int i = 0; i < nb; ++i) ic[i] = IC(i + 1);
   }
-}
-
-// One scaled value against every test line, strict window.
-inline void test_all_strict(int ISQC, const FVec<int, 20>& IC, int nb, int IT20, int IT40,
-                            int ITLIM, FVec<int, 30>& KST) {
-  const int IT = ISQC < ITLIM ? IT20 : IT40;
-  for (int i = 1; i <= nb; ++i) {
-    const int d = IC(i) - ISQC;
-    if (d < IT && d > -IT) KST(i) = 1;
+  // Inclusive window, |IC(i) - ISQC| <= IT.
+  void test(int ISQC, int IT) {
+    for (int i = 0; i < 20; ++i) {
+      const int d = ic[i] - ISQC;
+      KST[i] |= (d <= IT) & (d >= -IT);
+    }
   }
-}
+  // Strict window, |IC(i) - ISQC| < IT.
+  void test_strict(int ISQC, int IT) {
+    for (int i = 0; i < 20; ++i) {
+      const int d = ic[i] - ISQC;
+      KST[i] |= (d < IT) & (d > -IT);
+    }
+  }
+  int count() const {
+    int k = 0;
+    for (int i = 0; i < nb; ++i) k += KST[i];
+    return k;
+  }
+};
 
 // Index bound of one axis for HKL: the smallest whole n >= 1 with
 // n^2 > SSQV / coefficient, counted up from 1. A coefficient below 1e-5 (an
@@ -75,67 +89,213 @@ inline float index_bound(float SSQV, float coefficient) {
   return n;
 }
 
-// Where the scan of the test lines may start for a Q of COUNT: Q is cut into
-// NSLOT slots of [0, SSQV]; every line before FIRST(b) lies more than the
-// larger tolerance below the lowest Q of slot b, QLOW(b), and so, as float
-// subtraction is monotonic, below any Q >= QLOW(b): the scan would step over
-// it without flagging it and without stopping. The lines need not be in
-// ascending order for this; it only skips more when they are.
-struct ScanStarts {
-  static constexpr int NSLOT = 64;
-  FVec<float, NSLOT> QLOW;
-  FVec<int, NSLOT> FIRST;
-  float per_q = 0.0f;  // slots per unit of Q
-  bool usable = false;
+// Which test lines a Q of COUNT can match, for the fast stage below: Q is
+// cut into N slots of [0, SSQV] (a Q below 0 falls in the first, one above
+// SSQV takes slot N, which holds no line), and the bits of slot s name every
+// line whose window can reach a Q that falls in s. The windows are widened
+// far beyond any rounding, so a Q is matched exactly against a superset of
+// the lines it can index; most Q fall in an empty slot and cost one look-up.
+struct LineSlots {
+  static constexpr int NMAX = 512;
+  std::uint32_t mask[NMAX + 1];
+  float scale = 0.0f;  // slots per unit of Q
+  float top = 0.0f;    // N - 1
+  int N = 0;
 };
 
-// Fills the slots; leaves them unusable (every scan from line 1) when a
-// tolerance is negative or not a number, or SSQV is not a positive finite
-// value, where the stepping-over argument above would not hold.
-void make_scan_starts(const FVec<float, 100>& T1, int IST, float SSQV, float DIT20, float DIT40,
-                      ScanStarts& st) {
-  st.usable = DIT20 >= 0.0f && DIT40 >= 0.0f && SSQV >= 1.0e-30f && SSQV <= 1.0e30f;
-  if (!st.usable) return;
-  const float tol = DIT20 > DIT40 ? DIT20 : DIT40;
-  const float NS = static_cast<float>(ScanStarts::NSLOT);
-  const float width = SSQV / NS;
-  st.per_q = NS / SSQV;
-  st.QLOW(1) = 0.0f;
-  st.FIRST(1) = 1;  // slot 1 also takes every Q below 0
-  // QLOW grows with b, so each slot's scan for FIRST goes on from the last.
-  int i = 1;
-  for (int b = 2; b <= ScanStarts::NSLOT; ++b) {
-    const float q = static_cast<float>(b - 1) * width;
-    while (i <= IST && q - T1(i) > tol) ++i;
-    st.QLOW(b) = q;
-    st.FIRST(b) = i;
-  }
+// Slot of a Q not above SSQV. It never decreases as Q grows (float products
+// and truncation are monotonic), which the windows rely on.
+inline int slot_of(const LineSlots& t, float Q) {
+  float x = Q * t.scale;
+  x = x > 0.0f ? x : 0.0f;
+  x = x < t.top ? x : t.top;
+  return static_cast<int>(x);
 }
 
-// First line the scan for SSQT must look at.
-inline int scan_start(const ScanStarts& st, float SSQT) {
-  if (!st.usable || !(SSQT >= 0.0f)) return 1;
-  int b = static_cast<int>(SSQT * st.per_q) + 1;
-  if (b > ScanStarts::NSLOT) b = ScanStarts::NSLOT;
-  while (b > 1 && SSQT < st.QLOW(b)) --b;
-  return st.FIRST(b);
+// Fills the slots for lines 1..IST and returns true, or returns false where
+// the fast stage cannot be used: lines not ascending (COUNT's scan stops at
+// the first line above Q, so out of order it may miss a line that lies
+// within the window) or not finite, a tolerance that is not a finite number,
+// SSQV not a positive finite value. For ascending lines the scan flags
+// exactly the lines with |Q - T1(i)| <= tolerance: every line after the one
+// that stops it lies at least as far above Q, float subtraction being
+// monotonic.
+bool make_line_slots(const FVec<float, 100>& T1, int IST, float SSQV, float DIT20, float DIT40,
+                     LineSlots& t) {
+  if (IST < 1 || IST > 30) return false;
+  if (!(SSQV >= 1.0e-30f && SSQV <= 1.0e30f)) return false;
+  if (!(std::fabs(DIT20) <= 1.0e30f && std::fabs(DIT40) <= 1.0e30f)) return false;
+  if (!(T1(1) >= -1.0e30f && T1(IST) <= 1.0e30f)) return false;
+  for (int i = 1; i < IST; ++i) {
+    if (!(T1(i + 1) >= T1(i))) return false;
+  }
+  float tol = DIT20 > DIT40 ? DIT20 : DIT40;
+  if (tol < 0.0f) tol = 0.0f;  // a negative tolerance matches nothing
+  // About one slot per tolerance, within bounds that keep the table small.
+  const float per_tol = tol > 0.0f ? SSQV / tol : static_cast<float>(LineSlots::NMAX);
+  int N = per_tol < static_cast<float>(LineSlots::NMAX) ? static_cast<int>(per_tol)
+                                                         : LineSlots::NMAX;
+  if (N < 16) N = 16;
+  t.N = N;
+  t.scale = static_cast<float>(N) / SSQV;
+  t.top = static_cast<float>(N - 1);
+  for (int s = 0; s <= N; ++s) t.mask[s] = 0u;
+  // A Q that line i accepts lies within tol (1 + 2^-23) of T1(i), as the
+  // rounded difference does not exceed tol; the window adds a millionth of
+  // |T1(i)| + tol, far more than that and than the rounding of its own
+  // bounds to float, and one slot on each side.
+  const double dtol = static_cast<double>(tol);
+  for (int i = 1; i <= IST; ++i) {
+    const double T = static_cast<double>(T1(i));
+    const double wide = dtol + 1.0e-6 * (std::fabs(T) + dtol) + 1.0e-30;
+    int lo = slot_of(t, static_cast<float>(T - wide)) - 1;
+    int hi = slot_of(t, static_cast<float>(T + wide)) + 1;
+    if (lo < 0) lo = 0;
+    if (hi > N - 1) hi = N - 1;
+    const std::uint32_t bit = 1u << (i - 1);
+    for (int s = lo; s <= hi; ++s) t.mask[s] |= bit;
+  }
+  return true;
+}
+
+// Index bounds of one stage.
+struct StageBounds {
+  float HHM, HKM, HLM;
+};
+
+// One stage of COUNT for ascending lines (slots filled): the Q of the
+// half-space walk of HKL, each computed as the walk computes it (the same
+// products, the six partial terms summed in the same order), against the
+// lines. The lines indexed do not depend on the order in which the Q come,
+// so the Q of whole rows are gathered and then matched in one pass, and the
+// part of a term that depends on h alone is computed once per stage.
+// `flags` holds a bit for each line indexed, on entry those already known
+// to be; the stage ends as soon as `need` lines are indexed and returns
+// their number.
+int count_stage_slots(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4,
+                      float X5, float X6, float SSQV, float DIT20, float DIT40, float SSQTL,
+                      int need, const StageBounds& b, const LineSlots& t,
+                      std::uint32_t& flags) {
+  constexpr int NH = 317;
+  const int nh = static_cast<int>(b.HHM);
+  float H1[NH], A4[NH], A5[NH];
+  for (int j = 0; j < nh; ++j) {
+    const float HH = static_cast<float>(j + 1);
+    H1[j] = X1 * HH * HH;
+    A4[j] = X4 * HH;  // X4 HH HK is (X4 HH) HK
+    A5[j] = X5 * HH;
+  }
+  int indexed = std::popcount(flags);
+  if (indexed >= need) return indexed;
+  // Matches one Q whose slot names a line not yet indexed; true when `need`
+  // lines are indexed.
+  auto match = [&](float Q, std::uint32_t m) {
+    const float tol = Q >= SSQTL ? DIT40 : DIT20;
+    do {
+      const int i = std::countr_zero(m);
+      m &= m - 1u;
+      if (std::fabs(Q - T1(i + 1)) <= tol) {
+        flags |= 1u << i;
+        if (++indexed >= need) return true;
+      }
+    } while (m != 0u);
+    return false;
+  };
+  // The Q of whole rows wait in Q until it holds NFLUSH or more (a pass over
+  // a few dozen is cheaper than one per short row, and soon enough to end
+  // the stage early); then their slots (N for a Q above SSQV) and the places
+  // of those whose slot names a line not yet indexed.
+  constexpr int NFLUSH = 48;
+  constexpr int NBUF = 2 * NH + 1 + NFLUSH;
+  float Q[NBUF];
+  int S[NBUF];
+  int C[NBUF];
+  int n = 0;
+  const float scale = t.scale, top = t.top;
+  const int N = t.N;
+  auto flush = [&]() {
+    for (int j = 0; j < n; ++j) {
+      float x = Q[j] * scale;  // slot_of, written out for the vectoriser
+      x = x > 0.0f ? x : 0.0f;
+      x = x < top ? x : top;
+      const int in = static_cast<int>(x);
+      S[j] = Q[j] <= SSQV ? in : N;
+    }
+    const std::uint32_t open = ~flags;
+    int c = 0;
+    for (int j = 0; j < n; ++j) {
+      C[c] = j;
+      c += (t.mask[S[j]] & open) != 0u ? 1 : 0;
+    }
+    n = 0;
+    for (int j = 0; j < c; ++j) {
+      const std::uint32_t m = t.mask[S[C[j]]] & ~flags;
+      if (m != 0u && match(Q[C[j]], m)) return true;
+    }
+    return false;
+  };
+  // One row of fixed (k, l): h and -h for h = 1 .. HHM and h = 0, the last
+  // two not on the row (0, 0).
+  auto row = [&](float HK, float HL, float H2, float H3, float H6, bool axial) {
+    if (n >= NFLUSH && flush()) return true;
+    float* q = Q + n;
+    for (int j = 0; j < nh; ++j) {
+      const float P = H1[j] + H2 + H3;
+      const float H4 = A4[j] * HK;
+      const float H5 = A5[j] * HL;
+      q[j] = P + H4 + H5 + H6;
+      q[nh + j] = P + -H4 + -H5 + H6;
+    }
+    if (axial) {
+      n += nh;
+    } else {
+      q[2 * nh] = 0.0f + H2 + H3 + 0.0f + 0.0f + H6;
+      n += 2 * nh + 1;
+    }
+    return false;
+  };
+  float HL = 0.0f;
+  float H3 = 0.0f;
+  for (;;) {
+    if (row(0.0f, HL, 0.0f, H3, 0.0f, HL == 0.0f)) return indexed;
+    float HK = 0.0f;
+    while (HK < b.HKM) {
+      HK = HK + 1.0f;
+      const float H2 = X2 * HK * HK;
+      const float H6 = X6 * HK * HL;
+      if (row(HK, HL, H2, H3, H6, false) || (HL > 0.0f && row(-HK, HL, H2, H3, -H6, false)))
+        return indexed;
+    }
+    if (!(HL < b.HLM)) break;
+    HL = HL + 1.0f;
+    H3 = X3 * HL * HL;
+  }
+  flush();
+  return indexed;
 }
 
 // One stage of COUNT: every Q <= SSQV of the half-space walk of HKL against
 // lines 1..IST; returns the number of lines indexed. The walk ends as soon as
-// every line is indexed, as later Q can change nothing.
+// `need` lines are indexed: IST when later Q could change nothing, fewer in
+// a first stage, which passes with that many. `known` names lines known to
+// be indexed by this stage (the fast path's bits; 0 for none) and returns
+// the lines it indexed, or 0 where the fast path was not taken.
 int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5,
-                float X6, float SSQV, float DIT20, float DIT40, float SSQTL, int IST) {
-  const float HHM = index_bound(SSQV, X1);
-  const float HKM = index_bound(SSQV, X2);
-  const float HLM = index_bound(SSQV, X3);
-  ScanStarts starts;
-  make_scan_starts(T1, IST, SSQV, DIT20, DIT40, starts);
+                float X6, float SSQV, float DIT20, float DIT40, float SSQTL, int IST, int need,
+                std::uint32_t& known) {
+  const StageBounds b{index_bound(SSQV, X1), index_bound(SSQV, X2), index_bound(SSQV, X3)};
+  LineSlots slots;
+  if (make_line_slots(T1, IST, SSQV, DIT20, DIT40, slots)) {
+    return count_stage_slots(T1, X1, X2, X3, X4, X5, X6, SSQV, DIT20, DIT40, SSQTL, need, b,
+                             slots, known);
+  }
+  // Any other lines: the plain scan, from line 1 for every Q.
+  known = 0u;
   FVec<int, 30> KST;
   int indexed = 0;
-  walk_half_space(HHM, HKM, HLM, X1, X2, X3, X4, X5, X6, SSQV, [&](float SSQT) {
+  walk_half_space(b.HHM, b.HKM, b.HLM, X1, X2, X3, X4, X5, X6, SSQV, [&](float SSQT) {
     const float tol = SSQT >= SSQTL ? DIT40 : DIT20;
-    for (int i = scan_start(starts, SSQT); i <= IST; ++i) {
+    for (int i = 1; i <= IST; ++i) {
       const float d = SSQT - T1(i);
       if (std::fabs(d) <= tol) {
         if (KST(i) == 0) {
@@ -146,7 +306,7 @@ int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float 
         break;  // this line and all later ones lie above Q
       }
     }
-    return indexed < IST;
+    return indexed < need;
   });
   return count_flags(KST, IST);
 }
@@ -162,14 +322,27 @@ void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, f
     return;
   }
   const int nb = IB < 30 ? IB : 30;
+  std::uint32_t known = 0u;
   int IST = (2 * nb) / 3 + 3;
   if (IST >= 11) {
     const int IUN = nb - IQ;
-    K = count_stage(T1, X1, X2, X3, X4, X5, X6, T1(IST), DIT20, DIT40, SSQTL, IST);
-    if (IST - K > IUN) return;  // too many lines missed already
+    // The first stage passes once IST - IUN lines are indexed, and its count
+    // then goes no further, as the second stage counts afresh; where that is
+    // no line at all it passes without a walk.
+    const int need = IST - IUN;
+    if (need > 0) {
+      K = count_stage(T1, X1, X2, X3, X4, X5, X6, T1(IST), DIT20, DIT40, SSQTL, IST,
+                      need < IST ? need : IST, known);
+      if (IST - K > IUN) return;  // too many lines missed already
+      // Every line the first stage indexed, the second indexes too when it
+      // looks at least as high: its index bounds are no smaller, the same
+      // triple gives the same Q, and (on the fast path, lines ascending) a
+      // line is indexed by exactly the Q within tolerance of it.
+      if (!(SSQM >= T1(IST))) known = 0u;
+    }
   }
   IST = nb;
-  K = count_stage(T1, X1, X2, X3, X4, X5, X6, SSQM, DIT20, DIT40, SSQTL, IST);
+  K = count_stage(T1, X1, X2, X3, X4, X5, X6, SSQM, DIT20, DIT40, SSQTL, IST, IST, known);
 }
 
 void TETAL(const FVec<float, 100>& /*T1*/, float X, float Y, int IB, int /*IQ*/, int ISQM, int& K,
@@ -276,7 +449,7 @@ void ORTAL(const FVec<float, 100>& /*T1*/, float X, float Y, float Z, int /*N1*/
   const int IDH = ISQM / NX;
   const int IDK = ISQM / NY;
   const int IDL = ISQM / NZ;
-  FVec<int, 30> KST;
+  AllLines lines(IC, nb);
 
   // h fastest, then k, then l, from (1, 0, 0); hx, ky, lz are the three
   // terms and kl = ky + lz the part fixed while h runs.
@@ -285,7 +458,7 @@ void ORTAL(const FVec<float, 100>& /*T1*/, float X, float Y, float Z, int /*N1*/
   for (;;) {
     const int ISQC = hx + kl;
     if (ISQC <= ISQM) {
-      test_all(ISQC, IC, nb, IT20, IT40, ITLIM, KST);
+      lines.test(ISQC, ISQC < ITLIM ? IT20 : IT40);
       if (h * h < IDH) {
         h = h + 1;
         hx = h * h * NX;
@@ -307,7 +480,7 @@ void ORTAL(const FVec<float, 100>& /*T1*/, float X, float Y, float Z, int /*N1*/
       k = 0;
       ky = 0;
       if (!(l * l < IDL)) {
-        K = count_flags(KST, nb);
+        K = lines.count();
         return;
       }
       l = l + 1;
@@ -337,13 +510,14 @@ void MAEG(const FVec<float, 100>& /*T1*/, const FVec<int, 20>& IC, float X, floa
   const int NHM = largest_index(IDH);
   const int NKM = largest_index(IDK);
   const int NLM = largest_index(IDL);
-  FVec<int, 30> KST;
+  AllLines lines(IC, nb);
+  auto test = [&](int ISQC) { lines.test_strict(ISQC, ISQC < ITLIM ? IT20 : IT40); };
 
   for (int k = 0; k <= NKM; ++k) {
     const int ky = k * k * NY;
     for (int l = 0; l <= NLM; ++l) {
       const int base = ky + l * l * NZ;
-      if ((k != 0 || l != 0) && base <= ISQM) test_all_strict(base, IC, nb, IT20, IT40, ITLIM, KST);
+      if ((k != 0 || l != 0) && base <= ISQM) test(base);
       int hx = 0;
       int hw = 0;
       for (int h = 1; h <= NHM; ++h) {
@@ -351,15 +525,15 @@ void MAEG(const FVec<float, 100>& /*T1*/, const FVec<int, 20>& IC, float X, floa
         hw = hw + l * NW;     // h l NW as a running sum
         const int sq = hx * NX + base;
         const int plus = sq + hw;
-        if (plus <= ISQM) test_all_strict(plus, IC, nb, IT20, IT40, ITLIM, KST);
+        if (plus <= ISQM) test(plus);
         if (l != 0) {
           const int minus = sq - hw;
-          if (minus <= ISQM) test_all_strict(minus, IC, nb, IT20, IT40, ITLIM, KST);
+          if (minus <= ISQM) test(minus);
         }
       }
     }
   }
-  K = count_flags(KST, nb);
+  K = lines.count();
 }
 
 int INOTI(const FVec<float, 100>& T1, float X, float Y, int IB, float D1, float D2, float SSQTL) {
