@@ -80,10 +80,6 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
     return failure(errors, "cannot open condensed listing \"" + short_name + "\": " + why);
 
   if (!pk.profile) screen << reading_line(pk) << '\n';
-  screen << " DAVRIN\"S KORVA90\n"
-         << "          FOR VAX/VMS SYSTEMS\n"
-         << "          ORIGINAL VERSION   JAN 31,1990\n"
-         << "          NORDAL VERSION    MAR 9, 1990\n";
 
   std::istringstream input(text);
   const IndexOptions& o = pk.options;
@@ -95,6 +91,7 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
     return restated(m, input_name, o.peaks, pk.list, o);
   };
   session.listing_failure = listing_failure(full, full_name, condensed, short_name);
+  session.classic_notices = false;
   run.status = run_session(session, &run.stop_message);
   if (report != nullptr) report->failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
   return -1;

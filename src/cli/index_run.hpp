@@ -23,7 +23,7 @@ struct IndexRun {
   std::string stop_message;  // the error the run stopped on
 };
 
-// Opens the listings, shows the reading and the program's banner, and runs
+// Opens the listings, shows the reading, and runs
 // the problem loop on the input text; `log` (when given) gets the results.
 // Returns -1 when the run took place (its outcome in `run`), else the exit
 // status after the message.
