@@ -72,8 +72,8 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
     if (report != nullptr && report->want_json) {
       report->failure = FileFailure::Refused;
       return failure(errors, "index: " + pk.options.peaks +
-                                 " is a classic input file; run it as \"korva90 INPUT FULL "
-                                 "CONDENSED\" runs it");
+                                 " is a classic input file, whose listings are files: run it as"
+                                 " \"korva90 " + pk.options.peaks + " FULL CONDENSED\"");
     }
     return classic_file_run(pk.options, outputs, screen, errors);
   }

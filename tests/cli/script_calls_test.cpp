@@ -108,7 +108,7 @@ TEST(ScriptCalls, BadArraysAreRefusedNamingTheValue) {
 TEST(ScriptCalls, ClassicInputIsRefusedWhenTheJsonIsTaken) {
   const Call r = call_index({}, std::string(KORVA_EXAMPLES) + "/y2o3_cubic.dat", nullptr);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("is a classic input file; run it as"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("is a classic input file, whose listings are files: run it as"), std::string::npos) << r.errors;
   EXPECT_EQ(r.report.failure, FileFailure::Refused);
 }
 
