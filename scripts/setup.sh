@@ -5,7 +5,8 @@
 set -euo pipefail
 
 # Every package the builds need, in one place: compilers and build tools,
-# the header-only and test libraries, and the libraries of the readers.
+# the header-only and test libraries, the libraries of the readers, and
+# what the Python module is built and tested with.
 packages=(
   cmake
   make
@@ -19,6 +20,10 @@ packages=(
   libgtest-dev
   libxml2-dev
   libbenchmark-dev
+  pybind11-dev
+  python3-dev
+  python3-numpy
+  python3-pytest
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -63,15 +63,25 @@ int index_command(int argc, const char* const* argv, std::ostream& screen, std::
 }
 
 int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostream& screen,
-              std::ostream& errors, IndexReport* report) {
+              std::ostream& errors, IndexReport* report, const PeakArrays* arrays) {
   IndexPeaks pk;
   pk.options = options;  // the reading settles the unit and the wavelength
+  if (report != nullptr) report->failure = FileFailure::Refused;
   if (const int s = card_of_options(pk, errors); s >= 0) return s;
 
   IndexInput input;
-  if (const int s = read_index_input(pk.options, input, errors, report); s >= 0) return s;
-  if (input.kind == InputKind::ClassicInput)
+  if (const int s = read_index_input(pk.options, arrays, input, errors, report); s >= 0) return s;
+  if (input.kind == InputKind::ClassicInput) {
+    // Guard: a classic input file runs as the three-name command runs it,
+    // with its listings as files and the JSON as a file only.
+    if (report != nullptr && report->want_json) {
+      report->failure = FileFailure::Refused;
+      return failure(errors, "index: " + pk.options.peaks +
+                                 " is a classic input file, whose listings are files: run it as"
+                                 " \"korva90 " + pk.options.peaks + " FULL CONDENSED\"");
+    }
     return classic_file_run(pk.options, outputs, screen, errors);
+  }
   if (const int s = make_peak_list(input, pk, screen, errors, report); s >= 0) return s;
 
   if (const int s = check_outputs(pk, outputs, errors); s >= 0) return s;
@@ -96,10 +106,15 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
       s >= 0) {
     return s;
   }
-  if (report != nullptr) report->stop_message = run.stop_message;
+  if (report != nullptr) {
+    report->stop_message = run.stop_message;
+    if (report->want_json) report->json = result_json(log, index_result_source(pk), run.stop_message);
+  }
   const int written = write_index_results(pk, outputs, log, run.stop_message, errors);
-  screen << " LISTINGS: " << outputs[Output::FullListing] << " (FULL), "
-         << outputs[Output::CondensedListing] << " (CONDENSED)\n";
+  if (!outputs[Output::FullListing].empty()) {
+    screen << " LISTINGS: " << outputs[Output::FullListing] << " (FULL), "
+           << outputs[Output::CondensedListing] << " (CONDENSED)\n";
+  }
   if (run.status != 0) return run.status;
   if (report != nullptr) report->failure = FileFailure::Output;
   if (written != 0) return written;

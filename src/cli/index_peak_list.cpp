@@ -117,19 +117,60 @@ void settle_wavelength(IndexPeaks& pk) {
   }
 }
 
+// The lines once read: the unit and the wavelength settled, the card made,
+// the lines checked, sorted and counted.
+void settle_peak_list(IndexPeaks& pk) {
+  IndexOptions& o = pk.options;
+  o.list.unit = pk.list.unit;
+  settle_wavelength(pk);
+  pk.items = index_card_items(o, nullptr);
+  pk.lines_read = static_cast<int>(pk.list.peaks.size());
+  prepare_peaks(pk.list, o.peaks, pk.list.unit, pk.wave);
+  check_enough_lines(pk.list, o.peaks, pk.wave);
+  // The card checks that need the number of lines (SELECT).
+  index_card_items(o, nullptr, static_cast<int>(pk.list.peaks.size()));
+}
+
+// The peak list of given arrays: value k (from 1) stands for line k.
+PeakList array_peak_list(const PeakArrays& a, const std::string& name) {
+  if (!a.intensity.empty() && a.intensity.size() != a.positions.size()) {
+    throw FatalStop(name + ": " + std::to_string(a.intensity.size()) + " intensities for " +
+                    std::to_string(a.positions.size()) + " positions");
+  }
+  PeakList list;
+  list.unit = a.unit;
+  list.unit_source = list.column_source = "ARRAY";
+  list.has_intensity = !a.intensity.empty();
+  list.intensity_column = list.has_intensity ? 2 : 0;
+  list.intensity_source = "ARRAY";
+  for (std::size_t k = 0; k < a.positions.size(); ++k) {
+    Peak p;
+    p.line = static_cast<int>(k) + 1;
+    p.position = static_cast<float>(a.positions[k]);
+    if (list.has_intensity) {
+      if (!std::isfinite(a.intensity[k])) {
+        throw FatalStop(name + ":" + std::to_string(p.line) + ": the intensity is not a finite number");
+      }
+      p.intensity = static_cast<float>(a.intensity[k]);
+    }
+    list.peaks.push_back(p);
+  }
+  list.first_line = list.peaks.empty() ? 0 : 1;
+  list.last_line = static_cast<int>(list.peaks.size());
+  return list;
+}
+
 int text_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& errors) {
   IndexOptions& o = pk.options;
   try {
-    pk.list = read_peak_list(input.text, o.peaks, o.list);
-    refuse_scan(pk.list, o.peaks);
-    o.list.unit = pk.list.unit;
-    settle_wavelength(pk);
-    pk.items = index_card_items(o, nullptr);
-    pk.lines_read = static_cast<int>(pk.list.peaks.size());
-    prepare_peaks(pk.list, o.peaks, pk.list.unit, pk.wave);
-    check_enough_lines(pk.list, o.peaks, pk.wave);
-    // The card checks that need the number of lines (SELECT).
-    index_card_items(o, nullptr, static_cast<int>(pk.list.peaks.size()));
+    if (input.kind == InputKind::Arrays) {
+      pk.arrays = true;
+      pk.list = array_peak_list(*input.arrays, o.peaks);
+    } else {
+      pk.list = read_peak_list(input.text, o.peaks, o.list);
+      refuse_scan(pk.list, o.peaks);
+    }
+    settle_peak_list(pk);
   } catch (const FatalStop& e) {
     return failure(errors, e.what());
   } catch (const UsageError& e) {
@@ -178,6 +219,11 @@ int make_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& screen
 
 std::string reading_line(const IndexPeaks& pk) {
   const PeakList& list = pk.list;
+  if (pk.arrays) {
+    return " PEAKS GIVEN AS ARRAYS: " + std::to_string(pk.lines_read) + " VALUES OF " +
+           peak_unit_name(list.unit) + (list.has_intensity ? " WITH INTENSITIES" : "") +
+           ", WAVELENGTH " + wave_shown(pk.wave) + " A " + pk.wave_from;
+  }
   std::string t = " PEAK LIST " + pk.options.peaks + ": LINES " + std::to_string(list.first_line) +
                   "-" + std::to_string(list.last_line) + ", COLUMN " + std::to_string(list.column) +
                   " READ AS " + peak_unit_name(list.unit) + " (" + list.unit_source;

@@ -2,7 +2,8 @@
 // The second stage of `index` on one file: the peak list to index, with the
 // wavelength and where it came from, and the keyword card of the run. A
 // peak list's lines are read, sorted and checked; a profile's peaks come
-// from its peak search.
+// from its peak search; given arrays are checked and sorted as a list's
+// lines.
 
 #include <iosfwd>
 #include <optional>
@@ -29,6 +30,7 @@ struct IndexPeaks {
   float wave = kDefaultWave;
   std::string wave_from = "(DEFAULT)";
   std::optional<ProfileRun> profile;  // the peak search of a measured profile
+  bool arrays = false;                // the lines were given as arrays, not read from a file
 };
 
 // The card of the options alone, before the file is read. Returns -1 to go

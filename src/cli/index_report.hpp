@@ -1,8 +1,9 @@
 #pragma once
 // What one run of `index` on one file tells a caller that runs many files (a
-// series): how a failure at the point the run reached counts, the results as
-// data and the message a run stopped on.
+// series) or calls it from a script: how a failure at the point the run
+// reached counts, the results as data and the message a run stopped on.
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "refine/refinement_log.hpp"
@@ -23,6 +24,8 @@ struct IndexReport {
   RefinementLog log;                          // the run's results, always attached
   std::string stop_message;                   // the error a run stopped on
   WorkPool* threads = nullptr;                // lent to the run's recheck by the caller
+  bool want_json = false;  // the caller takes the JSON document of the run
+  nlohmann::json json;     // then: as the JSON file would hold it
 };
 
 }  // namespace korva

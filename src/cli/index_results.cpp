@@ -30,17 +30,14 @@ int write_input_file(const FileOutputs& outputs, const std::string& text, std::o
   return 0;
 }
 
-int write_index_results(const IndexPeaks& pk, const FileOutputs& outputs,
-                        const RefinementLog& log, const std::string& stop_message,
-                        std::ostream& errors) {
-  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot]};
-  if (!results.wanted()) return 0;
+ResultSource index_result_source(const IndexPeaks& pk) {
   const PeakList& list = pk.list;
   const std::string& name = pk.options.peaks;
   ResultSource source;
   source.interface = "index";
   source.input_file = name;
-  source.peak_list = {{"file", name},
+  source.no_file = pk.arrays;
+  source.peak_list = {{"file", pk.arrays ? nlohmann::json(nullptr) : nlohmann::json(name)},
                       {"unit", peak_unit_name(list.unit)},
                       {"column", list.column},
                       {"intensity_column", list.intensity_column},
@@ -55,7 +52,15 @@ int write_index_results(const IndexPeaks& pk, const FileOutputs& outputs,
     source.peak_search = peak_search_json(*pk.profile);
     source.profile = &*pk.profile;
   }
-  return write_result_files(results, log, source, stop_message, errors);
+  return source;
+}
+
+int write_index_results(const IndexPeaks& pk, const FileOutputs& outputs,
+                        const RefinementLog& log, const std::string& stop_message,
+                        std::ostream& errors) {
+  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot]};
+  if (!results.wanted()) return 0;
+  return write_result_files(results, log, index_result_source(pk), stop_message, errors);
 }
 
 }  // namespace korva

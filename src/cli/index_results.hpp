@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/result_files.hpp"
+
 namespace korva {
 
 struct FileOutputs;
@@ -17,6 +19,10 @@ struct RefinementLog;
 int write_peak_table(const IndexPeaks& peaks, const FileOutputs& outputs, std::ostream& screen,
                      std::ostream& errors);
 int write_input_file(const FileOutputs& outputs, const std::string& text, std::ostream& errors);
+// What the result files say of the run's input: the peak list read and,
+// for a profile, its peak search.
+ResultSource index_result_source(const IndexPeaks& peaks);
+
 int write_index_results(const IndexPeaks& peaks, const FileOutputs& outputs,
                         const RefinementLog& log, const std::string& stop_message,
                         std::ostream& errors);

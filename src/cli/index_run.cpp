@@ -73,17 +73,22 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
   if (report != nullptr) report->failure = FileFailure::Output;
   const std::string& full_name = outputs[Output::FullListing];
   const std::string& short_name = outputs[Output::CondensedListing];
-  OutputFile full, condensed;
-  if (const std::string why = full.open(full_name); !why.empty())
-    return failure(errors, "cannot open full listing \"" + full_name + "\": " + why);
-  if (const std::string why = condensed.open(short_name); !why.empty())
-    return failure(errors, "cannot open condensed listing \"" + short_name + "\": " + why);
+  OutputFile full_file, condensed_file;
+  if (!full_name.empty()) {
+    if (const std::string why = full_file.open(full_name); !why.empty())
+      return failure(errors, "cannot open full listing \"" + full_name + "\": " + why);
+  }
+  if (!short_name.empty()) {
+    if (const std::string why = condensed_file.open(short_name); !why.empty())
+      return failure(errors, "cannot open condensed listing \"" + short_name + "\": " + why);
+  }
+  // A listing no file is named for (a call from a script) is kept in memory.
+  std::ostringstream full_kept, condensed_kept;
+  std::ostream& full = full_name.empty() ? static_cast<std::ostream&>(full_kept) : full_file;
+  std::ostream& condensed =
+      short_name.empty() ? static_cast<std::ostream&>(condensed_kept) : condensed_file;
 
   if (!pk.profile) screen << reading_line(pk) << '\n';
-  screen << " DAVRIN\"S KORVA90\n"
-         << "          FOR VAX/VMS SYSTEMS\n"
-         << "          ORIGINAL VERSION   JAN 31,1990\n"
-         << "          NORDAL VERSION    MAR 9, 1990\n";
 
   std::istringstream input(text);
   const IndexOptions& o = pk.options;
@@ -94,7 +99,8 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
   session.restate = [&](const std::string& m) {
     return restated(m, input_name, o.peaks, pk.list, o);
   };
-  session.listing_failure = listing_failure(full, full_name, condensed, short_name);
+  session.listing_failure = listing_failure(full_file, full_name, condensed_file, short_name);
+  session.classic_notices = false;
   run.status = run_session(session, &run.stop_message);
   if (report != nullptr) report->failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
   return -1;

@@ -23,8 +23,9 @@ struct IndexRun {
   std::string stop_message;  // the error the run stopped on
 };
 
-// Opens the listings, shows the reading and the program's banner, and runs
-// the problem loop on the input text; `log` (when given) gets the results.
+// Opens the listings (kept in memory where no name is given), shows the
+// reading, and runs the problem loop on the input text; `log` (when given)
+// gets the results.
 // Returns -1 when the run took place (its outcome in `run`), else the exit
 // status after the message.
 int run_peak_list(const IndexPeaks& peaks, const FileOutputs& outputs, const std::string& text,

@@ -104,6 +104,15 @@ FileOutputs one_input_outputs(const std::string& input, const OutputOptions& o) 
   return f;
 }
 
+FileOutputs call_outputs(const std::string& input, const OutputOptions& o) {
+  FileOutputs f = one_input_outputs(input, o);
+  if (o.listings.empty()) {
+    f[Output::FullListing].clear();
+    f[Output::CondensedListing].clear();
+  }
+  return f;
+}
+
 std::vector<std::string> unique_stems(const std::vector<std::string>& inputs) {
   std::vector<std::string> names;
   for (const std::string& in : inputs) {

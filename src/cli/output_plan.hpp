@@ -55,6 +55,11 @@ bool names_folder(const std::string& name);
 // NAME being the last part of the listings' stem.
 FileOutputs one_input_outputs(const std::string& input, const OutputOptions& options);
 
+// The outputs of a call from a script: the result files their options
+// name, and the listings only where -o names them (else they are kept in
+// memory).
+FileOutputs call_outputs(const std::string& input, const OutputOptions& options);
+
 // One name for each input, from its file name without the extension, such
 // that no two are equal (compared without regard to case, as some file
 // systems do). Names that would clash all get their extension added

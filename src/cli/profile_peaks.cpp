@@ -2,6 +2,7 @@
 
 #include <array>
 #include <ostream>
+#include <utility>
 
 #include "common/card_numbers.hpp"
 #include "input/input_error.hpp"
@@ -38,6 +39,21 @@ bool card_sets(const std::vector<std::string>& cards, const std::string& key) {
 
 }  // namespace
 
+std::optional<double> search_wave(const IndexOptions& o, std::optional<float> card_wave) {
+  // --anode names the K-alpha lines itself; --wave or a --card WAVE one wavelength.
+  if (card_wave) return *card_wave;
+  if (o.wave && o.pattern.anode.empty()) return *o.wave;
+  return std::nullopt;
+}
+
+ProfileRun search_given_points(Profile points, const IndexOptions& o) {
+  points.format = "arrays";
+  check_profile(points, o.peaks);
+  ProfileRun run = search_profile(std::move(points), o.peaks, o.pattern, search_wave(o, {}));
+  run.given_arrays = true;
+  return run;
+}
+
 std::string pattern_options_with_peak_list(const IndexOptions& o) {
   if (!o.pattern.any()) return {};
   return "index: " + o.peaks +
@@ -49,9 +65,7 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
                       std::vector<std::string>& items, std::optional<ProfileRun>& profile,
                       PeakList& list, std::ostream& screen, std::ostream& errors) {
   // --anode names the K-alpha lines itself; --wave or a --card WAVE one wavelength.
-  std::optional<double> user_wave;
-  if (o.wave && o.pattern.anode.empty()) user_wave = *o.wave;
-  if (card_wave) user_wave = *card_wave;
+  const std::optional<double> user_wave = search_wave(o, card_wave);
   try {
     profile = run_profile_search(o.peaks, o.pattern, user_wave);
   } catch (const ProfileError& e) {

@@ -22,6 +22,15 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
                       std::vector<std::string>& items, std::optional<ProfileRun>& profile,
                       PeakList& list, std::ostream& screen, std::ostream& errors);
 
+// The single wavelength the peak search takes from the options (--wave, or
+// a --card WAVE); none for --anode, which names the K-alpha lines itself.
+std::optional<double> search_wave(const IndexOptions& o, std::optional<float> card_wave);
+
+// The peak search of points given as arrays (from a script; o.peaks names
+// them in messages) with the options' wavelength and peak-search options.
+// Throws ProfileError.
+ProfileRun search_given_points(Profile points, const IndexOptions& o);
+
 // The message for peak-search options given with a peak list; empty when
 // there are none.
 std::string pattern_options_with_peak_list(const IndexOptions& o);

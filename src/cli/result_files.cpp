@@ -47,18 +47,27 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   return {};
 }
 
+nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
+                           const std::string& stop_message) {
+  const JsonSource js{source.interface,
+                      source.no_file ? nlohmann::json(nullptr) : nlohmann::json(source.input_file),
+                      source.peak_list, stop_message, source.peak_search};
+  return json_report(log, js);
+}
+
+std::string result_json_text(const nlohmann::json& document) {
+  // The report's strings are valid UTF-8 already; replacing what is not
+  // keeps the writer from throwing should one slip through.
+  return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 int write_result_files(const ResultFiles& files, const RefinementLog& log,
                        const ResultSource& source, const std::string& stop_message,
                        std::ostream& errors) {
   int status = 0;
   if (!files.json.empty()) {
-    JsonSource js{source.interface, source.input_file, source.peak_list, stop_message,
-                  source.peak_search};
-    // The report's strings are valid UTF-8 already; replacing what is not
-    // keeps the writer from throwing should one slip through.
-    const std::string text =
-        json_report(log, js).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (const std::string why = write_text_file(files.json, text + "\n"); !why.empty()) {
+    const std::string text = result_json_text(result_json(log, source, stop_message));
+    if (const std::string why = write_text_file(files.json, text); !why.empty()) {
       errors << "korva90: cannot write the JSON file \"" << files.json << "\": " << why << '\n';
       status = 1;
     }

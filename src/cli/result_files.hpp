@@ -24,6 +24,7 @@ struct ResultFiles {
 struct ResultSource {
   std::string interface;  // "classic" or "index"
   std::string input_file;
+  bool no_file = false;                    // the lines were given as arrays: input_file is null
   nlohmann::json peak_list;                // index: the peak list read
   std::map<std::string, float> intensity;  // index: intensity by line tag
   nlohmann::json peak_search;              // index of a profile: the peak search
@@ -38,6 +39,14 @@ std::string parse_result_files(int argc, const char* const* argv, ResultFiles& f
 // listings) or the other result file, and one that cannot be created.
 // Returns the problem, or an empty string.
 std::string result_file_clash(const ResultFiles& files, const std::vector<std::string>& others);
+
+// The JSON document of a run, as the JSON file holds it; stop_message is
+// the error a run stopped on (empty after a normal end).
+nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
+                           const std::string& stop_message);
+
+// The text of the JSON file of a document.
+std::string result_json_text(const nlohmann::json& document);
 
 // Writes the requested files from the log; stop_message is the error a run
 // stopped on (empty after a normal end). Returns 0, or 1 after reporting a

@@ -2,8 +2,10 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "cli/screen_notices.hpp"
 #include "common/files.hpp"
 #include "driver/problem_loop.hpp"
 #include "input/input_error.hpp"
@@ -56,10 +58,13 @@ int run_session(Session& session, std::string* stop_message) {
   s.io.attach_input(s.IIN, &session.input, session.input_name);
   s.io.attach_output(s.IOUT, &session.full);
   s.io.attach_output(UNIT_CONDENSED, &session.condensed);
-  s.io.attach_output(UNIT_SCREEN, &session.screen);
+  std::optional<NoticeFilter> filtered;
+  if (!session.classic_notices) filtered.emplace(session.screen);
+  std::ostream& screen = filtered ? *filtered : session.screen;
+  s.io.attach_output(UNIT_SCREEN, &screen);
   s.io.attach_output(UNIT_ERRORS, &session.errors);
 
-  AnswerHook answers(session.screen);  // ends before the state it watches
+  AnswerHook answers(screen);  // ends before the state it watches
   try {
     run_problems(s, &answers);
   } catch (const FatalStop& stop) {

@@ -31,6 +31,9 @@ struct Session {
   // Names the listing that could not be written, with the reason; empty:
   // the failure is reported without them.
   std::function<std::string()> listing_failure = {};
+  // False: the screen leaves out the classic program's notices
+  // (cli/screen_notices.hpp), as `index` shows it.
+  bool classic_notices = true;
 };
 
 // The listing_failure of two listing files: the first whose writing failed,

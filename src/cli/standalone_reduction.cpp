@@ -9,6 +9,7 @@
 
 #include "reduce/cell_reduction.hpp"
 #include "reduce/metric.hpp"
+#include "refine/refinement_driver.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -52,30 +53,18 @@ double volume_share(const double angle[3]) {
 
 }  // namespace
 
-int reduce_command(int count, const char* const* values, std::ostream& out, std::ostream& errors) {
-  if (count != 6) {
-    errors << "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in"
-              " degrees)\n";
-    return 1;
-  }
-  double given[6];
+std::string reduction_cell_problem(const double given[6], const std::string texts[6],
+                                   float cell[6]) {
   for (int i = 0; i < 6; ++i) {
-    if (!parse_number(values[i], given[i])) {
-      errors << "korva90: --reduce: " << kNames[i] << " \"" << values[i] << "\" is not a number\n";
-      return 1;
-    }
+    if (std::isnan(given[i])) return std::string(kNames[i]) + " \"" + texts[i] + "\" is not a number";
     if (i < 3 && !(given[i] >= kShortestEdge && given[i] <= kLongestEdge)) {
-      errors << "korva90: --reduce: edge " << kNames[i] << " must lie between 0.001 and 200 A, got "
-             << values[i] << '\n';
-      return 1;
+      return std::string("edge ") + kNames[i] + " must lie between 0.001 and 200 A, got " + texts[i];
     }
     if (i >= 3 && !(given[i] > 0.0 && given[i] < 180.0)) {
-      errors << "korva90: --reduce: angle " << kNames[i]
-             << " must lie between 0 and 180 degrees, got " << values[i] << '\n';
-      return 1;
+      return std::string("angle ") + kNames[i] + " must lie between 0 and 180 degrees, got " +
+             texts[i];
     }
   }
-  float cell[6];
   for (int i = 0; i < 6; ++i) cell[i] = static_cast<float>(given[i]);
   // The cell must pass what the reduction checks (the metric after its sign
   // normalisation), and have a volume in exact arithmetic too.
@@ -83,8 +72,41 @@ int reduce_command(int count, const char* const* values, std::ostream& out, std:
   int type = 0;
   TRANS(S, type);
   if (!is_proper_cell(S) || volume_share(given + 3) < kLeastVolumeShare) {
-    errors << "korva90: --reduce: the angles " << values[3] << ' ' << values[4] << ' ' << values[5]
-           << " make no cell (no positive volume)\n";
+    return "the angles " + texts[3] + " " + texts[4] + " " + texts[5] +
+           " make no cell (no positive volume)";
+  }
+  return {};
+}
+
+ReductionRecord reduced_cell_record(const float cell[6]) {
+  auto state = std::make_unique<RunState>();  // no channel attached: the report is not printed
+  RunState& s = *state;
+  s.IOUT = UNIT_FULL;
+  s.LIN(12) = UNIT_CONDENSED;
+  float A = cell[0], B = cell[1], C = cell[2], AL = cell[3], BE = cell[4], GA = cell[5];
+  ReductionOutcome out;
+  reduce_cell(s, s.IOUT, s.LIN(12), A, B, C, AL, BE, GA, out);
+  return reduction_record(out);
+}
+
+int reduce_command(int count, const char* const* values, std::ostream& out, std::ostream& errors) {
+  if (count != 6) {
+    errors << "korva90: --reduce needs six numbers: a b c alpha beta gamma (edges in A, angles in"
+              " degrees)\n";
+    return 1;
+  }
+  double given[6];
+  std::string texts[6];
+  for (int i = 0; i < 6; ++i) {
+    texts[i] = values[i] != nullptr ? values[i] : "";
+    if (!parse_number(values[i], given[i])) {
+      errors << "korva90: --reduce: " << kNames[i] << " \"" << texts[i] << "\" is not a number\n";
+      return 1;
+    }
+  }
+  float cell[6];
+  if (const std::string problem = reduction_cell_problem(given, texts, cell); !problem.empty()) {
+    errors << "korva90: --reduce: " << problem << '\n';
     return 1;
   }
 

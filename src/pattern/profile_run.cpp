@@ -1,6 +1,7 @@
 #include "pattern/profile_run.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "pattern/d_spacing_scan.hpp"
 #include "pattern/profile_detection.hpp"
@@ -9,9 +10,14 @@ namespace korva {
 
 ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
                               std::optional<double> user_wave) {
+  return search_profile(read_profile(path, path), path, o, user_wave);
+}
+
+ProfileRun search_profile(Profile profile, const std::string& path, const PatternOptions& o,
+                          std::optional<double> user_wave) {
   ProfileRun run;
   run.name = path;
-  run.profile = read_profile(path, path);
+  run.profile = std::move(profile);
   const Profile& p = run.profile;
   SearchSettings& st = run.settings;
   st.min_significance = o.min_significance;

@@ -29,6 +29,7 @@ struct ProfileRun {
   bool wave_assumed = false;    // neither the file nor the options name one
   bool x_converted = false;     // the file's d-spacings turned into 2-theta at wave1
   std::string card_note;        // keywords the run adds to the card, as a --card option
+  bool given_arrays = false;    // the points were given as arrays: no file to name
 };
 
 // user_wave: the wavelength of --wave or a --card WAVE (not of --anode).
@@ -36,6 +37,11 @@ struct ProfileRun {
 // for an option the file cannot serve.
 ProfileRun run_profile_search(const std::string& path, const PatternOptions& options,
                               std::optional<double> user_wave);
+
+// The same on a profile already read (or given as arrays); `name` names it
+// in messages.
+ProfileRun search_profile(Profile profile, const std::string& name, const PatternOptions& options,
+                          std::optional<double> user_wave);
 
 // The line of the first peak in the CSV peak table (after the comment, the
 // wavelength and the header).

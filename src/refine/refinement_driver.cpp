@@ -214,21 +214,7 @@ void log_cell(RunState& s, const DriverState& d) {
 
 // Hands what the reduction found to the accepted cell's log entry.
 void log_reduction(RunState& s, const ReductionOutcome& out) {
-  ReductionRecord& r = s.refinement_log->cells.back().reduction;
-  r.ran = true;
-  r.found = out.MC == 1;
-  if (!r.found) return;
-  for (int i = 0; i < 6; ++i) {
-    r.reduced[i] = out.reduced[i];
-    r.conventional[i] = out.conventional[i];
-  }
-  VOL(out.SP, r.reduced_volume);
-  VOL(out.ST, r.conventional_volume);
-  r.form = out.NVTYP;
-  r.LATT = out.LATT;
-  std::string name = lattice_line(out.LATT);
-  name.erase(0, name.find_first_not_of(' '));
-  r.lattice = name;
+  s.refinement_log->cells.back().reduction = reduction_record(out);
 }
 
 // Tries a higher metric symmetry of an orthorhombic form; true when the form
@@ -297,6 +283,25 @@ void stop(RunState& s, DriverState& d) {
 }
 
 }  // namespace
+
+ReductionRecord reduction_record(const ReductionOutcome& out) {
+  ReductionRecord r;
+  r.ran = true;
+  r.found = out.MC == 1;
+  if (!r.found) return r;
+  for (int i = 0; i < 6; ++i) {
+    r.reduced[i] = out.reduced[i];
+    r.conventional[i] = out.conventional[i];
+  }
+  VOL(out.SP, r.reduced_volume);
+  VOL(out.ST, r.conventional_volume);
+  r.form = out.NVTYP;
+  r.LATT = out.LATT;
+  std::string name = lattice_line(out.LATT);
+  name.erase(0, name.find_first_not_of(' '));
+  r.lattice = name;
+  return r;
+}
 
 void TREOD(RunState& s) {
   DriverState d;  // every member starts cleared, the cell included

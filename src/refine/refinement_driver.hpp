@@ -1,4 +1,6 @@
 #pragma once
+#include "reduce/cell_reduction.hpp"
+#include "refine/refinement_log.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -16,5 +18,8 @@ void TREOD(RunState& s);
 // cell is not judged and no verdict is set (used for the cell a recheck
 // chose). A log attached to the state gets the cell as listed.
 void list_chosen_cell(RunState& s);
+
+// What a reduction found, as the log records it for an accepted cell.
+ReductionRecord reduction_record(const ReductionOutcome& out);
 
 }  // namespace korva

@@ -68,22 +68,6 @@ json block_json(const MeritBlock& b) {
           {"calculated_lines", b.ncalc}};
 }
 
-json reduction_json(const ReductionRecord& r) {
-  json j;
-  j["found"] = r.found;
-  if (!r.found) return j;
-  const auto cell = [](const float* c, float v) {
-    return json{{"a", json_real(c[0])},     {"b", json_real(c[1])},    {"c", json_real(c[2])},
-                {"alpha", json_real(c[3])}, {"beta", json_real(c[4])}, {"gamma", json_real(c[5])},
-                {"volume", json_real(v)}};
-  };
-  j["reduced_cell"] = cell(r.reduced, r.reduced_volume);
-  j["reduced_form"] = r.form;
-  j["lattice"] = r.lattice;
-  j["conventional_cell"] = cell(r.conventional, r.conventional_volume);
-  return j;
-}
-
 json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   const CellConstants& k = c.cell;
   json j;
@@ -369,6 +353,22 @@ int rank_of(const ProblemResults& r, const RefinedCell* c) {
 }
 
 }  // namespace
+
+json reduction_json(const ReductionRecord& r) {
+  json j;
+  j["found"] = r.found;
+  if (!r.found) return j;
+  const auto cell = [](const float* c, float v) {
+    return json{{"a", json_real(c[0])},     {"b", json_real(c[1])},    {"c", json_real(c[2])},
+                {"alpha", json_real(c[3])}, {"beta", json_real(c[4])}, {"gamma", json_real(c[5])},
+                {"volume", json_real(v)}};
+  };
+  j["reduced_cell"] = cell(r.reduced, r.reduced_volume);
+  j["reduced_form"] = r.form;
+  j["lattice"] = r.lattice;
+  j["conventional_cell"] = cell(r.conventional, r.conventional_volume);
+  return j;
+}
 
 json json_report(const RefinementLog& log, const JsonSource& source) {
   json doc;

@@ -17,13 +17,16 @@ inline constexpr int kJsonFormatVersion = 4;
 
 struct JsonSource {
   std::string interface;  // "classic" or "index"
-  std::string input_file;
+  nlohmann::json input_file;  // the file's name (null for lines given as arrays)
   nlohmann::json peak_list;  // the index command's description of the peak list (or null)
   std::string error;         // the message of a run that stopped on an error
   nlohmann::json peak_search;  // the peak search of a measured profile (or null)
 };
 
 nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);
+
+// The reduction object of an accepted cell.
+nlohmann::json reduction_json(const ReductionRecord& r);
 
 // A float as the JSON number that prints as its shortest decimal form.
 double json_real(float value);

@@ -23,7 +23,7 @@ nlohmann::json peak_search_json(const ProfileRun& run) {
   for (double w : p.wavelengths) waves.push_back(w);
   return {
       {"profile",
-       {{"file", run.name},
+       {{"file", run.given_arrays ? json(nullptr) : json(run.name)},
         {"format", p.format},
         {"points", p.x.size()},
         {"two_theta_min", p.x.front()},

@@ -564,5 +564,41 @@ TEST_F(IndexCommand, BundledPeakListsIndex) {
   }
 }
 
+// The index screen shows what was read, what ran and the answer, without the
+// classic notices; the listings keep them, and the classic three-name form
+// of the same input keeps its screen as it was.
+TEST_F(IndexCommand, ScreenLeavesOutTheClassicNotices) {
+  const std::string list = std::string(KORVA_EXAMPLES) + "/y2o3_peaks.csv";
+  ASSERT_EQ(run({"index", list, "--wave", "1.54056", "-o", file("y"), "--write-input",
+                 file("y.dat")}),
+            0)
+      << errors_.str();
+  const std::string screen = screen_.str();
+  const char* gone[] = {"DAVRIN",          "VAX/VMS",      "ORIGINAL VERSION",
+                        "NORDAL VERSION",  "OPTIMIZED CODE", " ***** ",
+                        "SHOULD NOT BE INCLUDED", "BASE LINE SETS", "TIMES SINE SQUARE",
+                        "WILL BE SKIPPED"};
+  for (const char* g : gone) EXPECT_EQ(screen.find(g), std::string::npos) << g << "\n" << screen;
+  EXPECT_EQ(screen.rfind(" PEAK LIST " + list + ": LINES 4-23", 0), 0u) << screen;
+  EXPECT_NE(screen.find("\n ** CUBIC TEST *"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\n RESULT: CUBIC A=10.60"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\nSUCCESSFUL END OF KORVA90\n"), std::string::npos) << screen;
+  // Line 6 is the second order of line 1: the note stays in both listings.
+  const std::string note = " LINE NUMBER=  6 SHOULD NOT BE INCLUDED IN THE KORVA\n";
+  EXPECT_NE(slurp(file("y.lis")).find(note), std::string::npos);
+  EXPECT_NE(slurp(file("y.short")).find(note), std::string::npos);
+
+  ASSERT_EQ(run({file("y.dat"), file("c.lis"), file("c.short")}), 0) << errors_.str();
+  const std::string classic = screen_.str();
+  EXPECT_EQ(classic.rfind(" DAVRIN\"S KORVA90\n          FOR VAX/VMS SYSTEMS\n", 0), 0u);
+  const char* kept[] = {"  OPTIMIZED CODE - VERSION JANUARY 1990 \n", note.c_str(),
+                        " ***** YOU HAVE OBTAINED AN INTERESTING RESULT ! *****\n",
+                        " ***** SAVE PAPER..DO NOT PRINT THE BIG OUTPUT FILE (*.KRV_OUT) . *****\n",
+                        "\n RESULT: CUBIC A=10.60"};
+  for (const char* k : kept) EXPECT_NE(classic.find(k), std::string::npos) << k;
+  EXPECT_EQ(slurp(file("c.lis")), slurp(file("y.lis")));
+  EXPECT_EQ(slurp(file("c.short")), slurp(file("y.short")));
+}
+
 }  // namespace
 }  // namespace korva
