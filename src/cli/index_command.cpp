@@ -73,6 +73,7 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   if (input.kind == InputKind::ClassicInput)
     return classic_file_run(pk.options, outputs, screen, errors);
   if (const int s = make_peak_list(input, pk, screen, errors, report); s >= 0) return s;
+  if (report != nullptr) report->wave_source = pk.wave_source;
 
   if (const int s = check_outputs(pk, outputs, errors); s >= 0) return s;
   if (report != nullptr) report->failure = FileFailure::Output;

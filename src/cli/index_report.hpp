@@ -23,6 +23,7 @@ struct IndexReport {
   RefinementLog log;                          // the run's results, always attached
   std::string stop_message;                   // the error a run stopped on
   WorkPool* threads = nullptr;                // lent to the run's recheck by the caller
+  std::string wave_source;                    // of a peak list or profile, once settled
 };
 
 }  // namespace korva

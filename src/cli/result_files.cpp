@@ -53,7 +53,7 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   int status = 0;
   if (!files.json.empty()) {
     JsonSource js{source.interface, source.input_file, source.peak_list, stop_message,
-                  source.peak_search};
+                  source.peak_search, source.wave_source};
     // The report's strings are valid UTF-8 already; replacing what is not
     // keeps the writer from throwing should one slip through.
     const std::string text =

@@ -11,6 +11,24 @@
 
 namespace korva {
 
+const char* alpha2_source_name(Alpha2Source source) {
+  switch (source) {
+    case Alpha2Source::Option:
+      return "option";
+    case Alpha2Source::Anode:
+      return "anode";
+    case Alpha2Source::File:
+      return "file";
+    case Alpha2Source::Tube:
+      return "tube";
+    case Alpha2Source::Test:
+      return "test";
+    case Alpha2Source::None:
+      return "none";
+  }
+  return "none";
+}
+
 ProfileRun run_profile_search(const std::string& path, const PatternOptions& o,
                               std::optional<double> user_wave) {
   ProfileRun run;

@@ -27,6 +27,9 @@ enum class Alpha2Source {
   None,    // nothing names a second wavelength
 };
 
+// "option", "anode", "file", "tube", "test" or "none".
+const char* alpha2_source_name(Alpha2Source source);
+
 struct ProfileRun {
   std::string name;
   Profile profile;
