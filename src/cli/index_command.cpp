@@ -14,6 +14,7 @@
 #include "cli/series_command.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/peak_table_text.hpp"
+#include "results/profile_screen_summary.hpp"
 #include "results/program_version.hpp"
 
 namespace korva {
@@ -92,11 +93,13 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   RefinementLog& log = report != nullptr ? report->log : own_log;
   const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty();
   IndexRun run;
-  if (const int s = run_peak_list(pk, outputs, text, results || report != nullptr ? &log : nullptr,
-                                  run, screen, errors, report);
+  if (const int s = run_peak_list(pk, outputs, text,
+                                  results || report != nullptr || pk.profile ? &log : nullptr, run,
+                                  screen, errors, report);
       s >= 0) {
     return s;
   }
+  if (pk.profile) screen << doublet_hint(*pk.profile, log);
   if (report != nullptr) report->stop_message = run.stop_message;
   const int written = write_index_results(pk, outputs, log, run.stop_message, errors);
   screen << " LISTINGS: " << outputs[Output::FullListing] << " (FULL), "

@@ -4,6 +4,8 @@
 
 #include "pattern/profile_run.hpp"
 #include "common/card_numbers.hpp"
+#include "results/final_answer.hpp"
+#include "results/problem_results.hpp"
 
 namespace korva {
 
@@ -93,6 +95,15 @@ std::string profile_summary(const ProfileRun& run) {
          std::to_string(run.left_out) + " LEFT OUT\n";
   }
   return t;
+}
+
+std::string doublet_hint(const ProfileRun& run, const RefinementLog& log) {
+  if (run.settings.alpha2 != Alpha2Mode::None || !run.doublets.seen() || log.problems.empty()) return {};
+  const std::vector<ProblemResults> results = results_by_problem(log);
+  if (results.empty()) return {};
+  const FinalAnswer answer = final_answer(results.back());
+  if (answer.cell != nullptr && !answer.doubtful()) return {};
+  return " K-ALPHA-2 DOUBLETS SEEN: TRY --anode " + run.tube + "\n";
 }
 
 }  // namespace korva
