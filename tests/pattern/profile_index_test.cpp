@@ -207,7 +207,7 @@ TEST_F(ProfileIndex, PlotOfAFileNamedInLatin1IsWellFormed) {
 // checked, and they refuse a peak list.
 TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
   write("scan.xy", tetragonal_scan());
-  ASSERT_EQ(run({"index", file("scan.xy"), "--peaks-only", "--range", "20:40", "--kalpha2", "strip",
+  ASSERT_EQ(run({"index", file("scan.xy"), "--peaks-only", "--range", "20:40", "--kalpha2", "fit",
                  "--anode", "Cu"}),
             0)
       << errors_.str();
@@ -223,7 +223,9 @@ TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
       {{"index", file("scan.xy"), "--range", "40:20"}, "--range \"40:20\": expected MIN:MAX"},
       {{"index", file("scan.xy"), "--min-significance", "0.5"}, "--min-significance \"0.5\""},
       {{"index", file("scan.xy"), "--max-peaks", "100"}, "--max-peaks \"100\""},
-      {{"index", file("scan.xy"), "--kalpha2", "both"}, "--kalpha2 \"both\": use fit, strip or none"},
+      {{"index", file("scan.xy"), "--kalpha2", "both"}, "--kalpha2 \"both\": use fit or none"},
+      {{"index", file("scan.xy"), "--kalpha2", "strip", "--anode", "Cu"},
+       "index: --kalpha2 strip leaves ghost peaks of K-alpha-2 on measured patterns: use --kalpha2 fit"},
       {{"index", file("scan.xy"), "--kalpha2", "fit", "--wave", "1.54"}, "needs the K-alpha-2 wavelength"},
       {{"index", file("scan.xy"), "--peaks", file("scan.xy")}, "refusing to write the peak table over"},
       {{"index", file("list.txt"), "--range", "10:20"}, "is a peak list, not a measured profile"},
