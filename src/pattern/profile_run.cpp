@@ -5,7 +5,6 @@
 
 #include "common/anode_table.hpp"
 #include "common/card_numbers.hpp"
-
 #include "pattern/d_spacing_scan.hpp"
 #include "pattern/profile_detection.hpp"
 

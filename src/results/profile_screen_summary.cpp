@@ -11,7 +11,7 @@ namespace korva {
 
 namespace {
 
-// "K-ALPHA-2 PARTNERS IN 4 OF THE 10 STRONGEST ISOLATED PEAKS (AT Cu SPLITTING)"
+// "K-ALPHA-2 PARTNERS IN 4 OF THE 10 STRONGEST ISOLATED PEAKS AT Cu SPLITTING"
 std::string doublet_count(const ProfileRun& run) {
   const DoubletTest& d = run.doublets;
   return "K-ALPHA-2 PARTNERS IN " + std::to_string(d.partners) + " OF THE " +
