@@ -14,6 +14,7 @@
 #include "cli/series_command.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/peak_table_text.hpp"
+#include "results/profile_screen_summary.hpp"
 #include "results/program_version.hpp"
 
 namespace korva {
@@ -83,6 +84,7 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
     return classic_file_run(pk.options, outputs, screen, errors);
   }
   if (const int s = make_peak_list(input, pk, screen, errors, report); s >= 0) return s;
+  if (report != nullptr) report->wave_source = pk.wave_source;
 
   if (const int s = check_outputs(pk, outputs, errors); s >= 0) return s;
   if (report != nullptr) report->failure = FileFailure::Output;
@@ -101,11 +103,13 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   RefinementLog& log = report != nullptr ? report->log : own_log;
   const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty();
   IndexRun run;
-  if (const int s = run_peak_list(pk, outputs, text, results || report != nullptr ? &log : nullptr,
-                                  run, screen, errors, report);
+  if (const int s = run_peak_list(pk, outputs, text,
+                                  results || report != nullptr || pk.profile ? &log : nullptr, run,
+                                  screen, errors, report);
       s >= 0) {
     return s;
   }
+  if (pk.profile) screen << doublet_hint(*pk.profile, log);
   if (report != nullptr) {
     report->stop_message = run.stop_message;
     if (report->want_json) report->json = result_json(log, index_result_source(pk), run.stop_message);

@@ -378,10 +378,11 @@ void define_options(CLI::App& app, Given& g) {
       ->disable_flag_override()
       ->group(profiles);
   value("--kalpha2", g.kalpha2, "M",
-        "fit (each peak a K-alpha-1/K-alpha-2 doublet), strip (remove\n"
-        "K-alpha-2 before the search) or none; default: fit when the file\n"
-        "names two wavelengths or --anode is given, else none",
-        CLI::IsMember({"fit", "strip", "none"}), "use fit, strip or none")
+        "fit (each peak a K-alpha-1/K-alpha-2 doublet) or none; default:\n"
+        "fit with --anode, with the file's K-alpha-2, with a --wave at a\n"
+        "tube's K-alpha-1, and with no wavelength given when the peaks\n"
+        "show Cu doublets; else none",
+        CLI::IsMember({"fit", "strip", "none"}), "use fit or none")
       ->group(profiles);
 
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
@@ -503,7 +504,14 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.pattern.peaks_csv = g.peaks_csv;
   o.pattern.peaks_only = g.peaks_only;
   if (g.kalpha2 == "fit") o.pattern.alpha2 = Alpha2Mode::Fit;
-  if (g.kalpha2 == "strip") o.pattern.alpha2 = Alpha2Mode::Strip;
+  // Guard: stripping K-alpha-2 off the counts leaves ghost peaks where the
+  // measured doublet differs from the model by a little (a line shape, a
+  // wavelength rounded in the file), and a ghost among the first lines
+  // costs the cell; a stored command gets this message, not a wrong cell.
+  if (g.kalpha2 == "strip") {
+    throw UsageError("--kalpha2 strip leaves ghost peaks of K-alpha-2 on measured patterns: "
+                     "use --kalpha2 fit");
+  }
   if (g.kalpha2 == "none") o.pattern.alpha2 = Alpha2Mode::None;
   const struct {
     const char* option;

@@ -92,6 +92,7 @@ void settle_wavelength(IndexPeaks& pk) {
   if (o.wave) {
     pk.wave = *o.wave;
     pk.wave_from = "(OPTION)";
+    pk.wave_source = o.pattern.anode.empty() ? "option" : "anode";
     if (list.wave && std::fabs(*list.wave - static_cast<double>(pk.wave)) > 1e-4 * *list.wave) {
       list.warnings.push_back(o.peaks + ": the wavelength " + wave_shown(pk.wave) +
                               " A of the option is used, while " + lower_case(list.wave_source) +
@@ -100,6 +101,7 @@ void settle_wavelength(IndexPeaks& pk) {
   } else if (pk.card_wave) {
     pk.wave = *pk.card_wave;
     pk.wave_from = "(--card)";
+    pk.wave_source = "option";
   } else if (list.wave) {
     // Guard: the wavelength the file states must lie in the range the input
     // reader accepts; the message names the line, not the card.
@@ -113,6 +115,7 @@ void settle_wavelength(IndexPeaks& pk) {
     o.wave = pk.wave;
     o.wave_text = card_number(pk.wave);
     pk.wave_from = "FROM " + list.wave_source;
+    pk.wave_source = "file";
     if (list.wave_text.find(" A") == std::string::npos) pk.wave_from += " (" + list.wave_text + ")";
   }
 }
@@ -182,6 +185,7 @@ int text_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& errors
 int profile_peaks(IndexPeaks& pk, std::ostream& screen, std::ostream& errors) {
   IndexOptions& o = pk.options;
   const int status = profile_peak_list(o, pk.card_wave, pk.items, pk.profile, pk.list, screen, errors);
+  if (pk.profile) pk.wave_source = pk.profile->wave_source;
   if (status >= 0 || o.pattern.peaks_only) return status;
   pk.lines_read = static_cast<int>(pk.list.peaks.size());
   pk.wave = o.wave ? *o.wave : pk.card_wave ? *pk.card_wave : kDefaultWave;

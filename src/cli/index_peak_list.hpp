@@ -29,6 +29,7 @@ struct IndexPeaks {
   int lines_read = 0;
   float wave = kDefaultWave;
   std::string wave_from = "(DEFAULT)";
+  std::string wave_source = "assumed";  // "option", "anode", "file" or "assumed"
   std::optional<ProfileRun> profile;  // the peak search of a measured profile
   bool arrays = false;                // the lines were given as arrays, not read from a file
 };

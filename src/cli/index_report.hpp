@@ -26,6 +26,7 @@ struct IndexReport {
   WorkPool* threads = nullptr;                // lent to the run's recheck by the caller
   bool want_json = false;  // the caller takes the JSON document of the run
   nlohmann::json json;     // then: as the JSON file would hold it
+  std::string wave_source;                    // of a peak list or profile, once settled
 };
 
 }  // namespace korva

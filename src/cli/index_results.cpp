@@ -7,6 +7,7 @@
 #include "cli/output_plan.hpp"
 #include "cli/result_files.hpp"
 #include "common/files.hpp"
+#include "results/json_report.hpp"
 #include "results/peak_search_json.hpp"
 #include "results/peak_table_csv.hpp"
 
@@ -44,7 +45,10 @@ ResultSource index_result_source(const IndexPeaks& pk) {
                       {"lines_read", pk.lines_read},
                       {"duplicates_merged", list.merged},
                       {"lines_left_out", list.dropped},
-                      {"lines_used", static_cast<int>(list.peaks.size())}};
+                      {"lines_used", static_cast<int>(list.peaks.size())},
+                      {"wavelength", json_real(pk.wave)},
+                      {"wavelength_source", pk.wave_source}};
+  source.wave_source = pk.wave_source;
   if (list.has_intensity) {
     for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
   }

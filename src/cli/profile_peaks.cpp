@@ -71,6 +71,7 @@ int profile_peak_list(IndexOptions& o, std::optional<float>& card_wave,
   } catch (const ProfileError& e) {
     return failure(errors, e.what());
   }
+  for (const std::string& w : profile->warnings) errors << "korva90: warning: " << w << '\n';
   screen << profile_summary(*profile);
   // The file's wavelength goes on the card as --wave would put it.
   if (profile->wave_from_file && !o.wave && !card_wave) {

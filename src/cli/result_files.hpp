@@ -29,6 +29,7 @@ struct ResultSource {
   std::map<std::string, float> intensity;  // index: intensity by line tag
   nlohmann::json peak_search;              // index of a profile: the peak search
   const ProfileRun* profile = nullptr;     // index of a profile: drawn by the plot
+  std::string wave_source;                 // index: where the wavelength came from
 };
 
 // Reads "--json FILE" and "--plot FILE" pairs; returns the problem, or an

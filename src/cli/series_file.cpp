@@ -160,7 +160,8 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, 
   split_messages(result.messages, last_error, warnings);
   const std::string failed = status != 0 ? status_of(report.failure) : "";
   result.rows = rows_of_run(file.input, report.log, failed,
-                            last_error.empty() ? report.stop_message : last_error, warnings);
+                            last_error.empty() ? report.stop_message : last_error, warnings,
+                            report.wave_source);
   result.read_failure = failed == kUnreadable || failed == kRefused;
   result.output_failure = failed == kError;
   result.rows.front().wall_s =

@@ -53,7 +53,7 @@ std::string doubt_text(const FinalAnswer& a) {
 
 std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog& log,
                                     const std::string& failed, const std::string& stop_message,
-                                    const std::string& notes) {
+                                    const std::string& notes, const std::string& wave_source) {
   std::vector<SummaryRow> rows;
   const std::vector<ProblemResults> results = results_by_problem(log);
   for (std::size_t k = 0; k < results.size(); ++k) {
@@ -91,6 +91,11 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
       row.message = outcome_reason(r);
     }
     if (rc != nullptr) row.recheck_runs = static_cast<int>(rc->runs.size());
+    if (r.problem != nullptr && r.problem->parameters_read) {
+      const ProblemParameters& p = r.problem->parameters;
+      row.wavelength = p.WAVE;
+      row.wavelength_source = !wave_source.empty() ? wave_source : p.wave_given ? "file" : "assumed";
+    }
     rows.push_back(row);
   }
   // A run that stopped: the problem it stopped in is its last one without a
@@ -118,7 +123,10 @@ SummaryRow failed_row(const std::string& file, const std::string& status,
   return row;
 }
 
-std::string answer_line(const SummaryRow& row) {
+namespace {
+
+// The answer line of a row, without the note of an assumed wavelength.
+std::string bare_answer_line(const SummaryRow& row) {
   std::string line = row.file;
   if (row.problem > 1) line += " (problem " + std::to_string(row.problem) + ")";
   line += ": ";
@@ -141,6 +149,18 @@ std::string answer_line(const SummaryRow& row) {
   }
   if (row.status == kNoCell) return line + "NO CELL ACCEPTED";
   return line + upper_case(row.status) + ": " + row.message;
+}
+
+}  // namespace
+
+std::string answer_line(const SummaryRow& row) {
+  std::string line = bare_answer_line(row);
+  if (row.wavelength_source == "assumed" && row.wavelength) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (WAVELENGTH %.6f A ASSUMED)", static_cast<double>(*row.wavelength));
+    line += buf;
+  }
+  return line;
 }
 
 }  // namespace korva

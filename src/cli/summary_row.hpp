@@ -31,22 +31,27 @@ struct SummaryRow {
   int recheck_runs = 0;
   std::optional<double> wall_s, cpu_s;  // on the file's first row
   std::string message;
+  std::optional<float> wavelength;  // A, as the run used it
+  std::string wavelength_source;    // "option", "anode", "file" or "assumed"
 };
 
 // The rows of a file that ran: one per problem of its log. `failed` is the
 // status of a run that stopped on an error (refused or error), empty after
 // a normal end; `stop_message` its message. `notes` (warnings of the
-// reading) go into each row's message.
+// reading) go into each row's message. `wave_source` says where the
+// wavelength of a peak list or profile came from; empty for a classic input,
+// whose rows say "file" for a card's WAVE and "assumed" without one.
 std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog& log,
                                     const std::string& failed, const std::string& stop_message,
-                                    const std::string& notes);
+                                    const std::string& notes, const std::string& wave_source = {});
 
 // The row of a file that failed before any problem was read.
 SummaryRow failed_row(const std::string& file, const std::string& status,
                       const std::string& message);
 
 // The screen's line for a row: "FILE: SYSTEM a b c alpha beta gamma V=...
-// M(20)=.. F(N)=..", with DOUBTFUL, or NO CELL ACCEPTED, or the failure.
+// M(20)=.. F(N)=..", with DOUBTFUL, or NO CELL ACCEPTED, or the failure;
+// a run at the assumed wavelength ends "(WAVELENGTH 1.540598 A ASSUMED)".
 std::string answer_line(const SummaryRow& row);
 
 }  // namespace korva

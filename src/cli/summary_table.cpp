@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kColumns[] = {
     "file",     "problem",      "status", "system", "a",      "b",   "c",
     "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
-    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message"};
+    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) { return shortest_number(v); }
@@ -78,7 +78,9 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           std::to_string(r.recheck_runs),
           secs(r.wall_s),
           secs(r.cpu_s),
-          one_line(r.message)};
+          one_line(r.message),
+          real(r.wavelength),
+          r.wavelength_source};
 }
 
 std::string csv_field(const std::string& f) {
@@ -158,6 +160,8 @@ SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& n
   r.wall_s = number<double>(f[16], name, line, "wall_s");
   r.cpu_s = number<double>(f[17], name, line, "cpu_s");
   r.message = f[18];
+  r.wavelength = number<float>(f[19], name, line, "wavelength");
+  r.wavelength_source = f[20];
   return r;
 }
 
@@ -232,6 +236,8 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["wall_s"] = secs(row.wall_s);
   j["cpu_s"] = secs(row.cpu_s);
   j["message"] = one_line(row.message);
+  j["wavelength"] = real(row.wavelength);
+  j["wavelength_source"] = row.wavelength_source.empty() ? ordered_json(nullptr) : ordered_json(row.wavelength_source);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
   return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);

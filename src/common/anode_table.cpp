@@ -1,5 +1,7 @@
 #include "common/anode_table.hpp"
 
+#include <cmath>
+
 namespace korva {
 
 namespace {
@@ -20,6 +22,13 @@ constexpr Anode kAnodes[] = {
 const Anode* find_anode(std::string_view name) {
   for (const Anode& a : kAnodes) {
     if (name == a.name) return &a;
+  }
+  return nullptr;
+}
+
+const Anode* anode_of_alpha1(double wave) {
+  for (const Anode& a : kAnodes) {
+    if (std::fabs(wave - a.alpha1) <= kSameWaveTolerance) return &a;
   }
   return nullptr;
 }

@@ -18,6 +18,13 @@ struct Anode {
 // The anode of that name (as written: "Cu", not "cu"), or nullptr.
 const Anode* find_anode(std::string_view name);
 
+// How near a wavelength must lie to a tube's K-alpha-1, or to a file's, to
+// be taken for it, A: the rounding of a typed value (1.5406 for 1.5405981).
+inline constexpr double kSameWaveTolerance = 2e-4;
+
+// The anode whose K-alpha-1 lies within kSameWaveTolerance of wave, or nullptr.
+const Anode* anode_of_alpha1(double wave);
+
 // The names in the table's order.
 std::vector<const char*> anode_names();
 

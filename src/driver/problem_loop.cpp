@@ -43,6 +43,7 @@ void log_parameters(RunState& s) {
   p.SSQTL = s.SSQTL;
   p.D2 = s.D2;
   p.WAVE = s.WAVE;
+  p.wave_given = s.wave_given;
   p.CEM = s.CEM;
   p.two_volume = s.IVRA != 0;
   p.VOL = s.IVRA != 0 ? s.CVOL2 : s.CVOL1;

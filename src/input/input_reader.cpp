@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "input/card_changes.hpp"
@@ -244,7 +245,13 @@ void PWINL(RunState& s) {
 
   std::string table = keyword_table();
   int IER = 0;
+  // WAVE starts as a value no card can give, to tell whether one gave it.
+  const std::size_t wave_at = static_cast<std::size_t>(KW_WAVE - FIRST_REAL_KEYWORD);
+  const float wave_default = reals[wave_at];
+  reals[wave_at] = std::numeric_limits<float>::quiet_NaN();
   FFCCR(table, ints, reals, FIRST_REAL_KEYWORD, IER, s.IIN, s.io);
+  s.wave_given = !std::isnan(reals[wave_at]);
+  if (!s.wave_given) reals[wave_at] = wave_default;
   if (IER == CARD_TOO_LONG || IER == CARD_UNKNOWN || IER == CARD_BAD_NUMBER) {
     to_listings(s, Line() << " **ERROR** PROGRAM CONTROL CARD INVALID." << NL
                           << " PROBABLY MISSING COMMA OR DELIMITER KEYWORD" << NL

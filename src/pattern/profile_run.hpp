@@ -10,11 +10,25 @@
 #include <vector>
 
 #include "peaks/peak_list.hpp"
+#include "pattern/doublet_test.hpp"
 #include "pattern/pattern_options.hpp"
 #include "pattern/peak_search.hpp"
 #include "pattern/profile.hpp"
 
 namespace korva {
+
+// Where the K-alpha-2 treatment came from, in the order of precedence.
+enum class Alpha2Source {
+  Option,  // --kalpha2
+  Anode,   // --anode
+  File,    // the file's K-alpha-2 (no --wave, or one agreeing with the file's K-alpha-1)
+  Tube,    // a --wave at a tube's K-alpha-1
+  Test,    // the doublet test, with no wavelength from the options or the file
+  None,    // nothing names a second wavelength
+};
+
+// "option", "anode", "file", "tube", "test" or "none".
+const char* alpha2_source_name(Alpha2Source source);
 
 struct ProfileRun {
   std::string name;
@@ -24,7 +38,12 @@ struct ProfileRun {
   int max_peaks = kDefaultMaxPeaks;
   std::vector<FoundPeak> used;  // ascending 2-theta, at most max_peaks
   int left_out = 0;             // found peaks beyond max_peaks
-  std::string wave_note;        // where the wavelength came from
+  std::string wave_note;        // where the wavelength came from, in words
+  std::string wave_source;      // "option", "anode", "file" or "assumed"
+  Alpha2Source alpha2_source = Alpha2Source::None;
+  std::string tube;             // the anode of Alpha2Source::Tube, or whose splitting the test used
+  DoubletTest doublets;         // the doublet test, when it ran
+  std::vector<std::string> warnings;  // for the error stream, without "warning: "
   bool wave_from_file = false;  // the classic input needs the file's WAVE
   bool wave_assumed = false;    // neither the file nor the options name one
   bool x_converted = false;     // the file's d-spacings turned into 2-theta at wave1

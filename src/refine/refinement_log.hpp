@@ -57,6 +57,7 @@ struct ProblemParameters {
   int lines = 0;           // observed lines after the screening
   int complete_lines = 0;  // observed lines before it
   float DENS = 0.0f, EDENS = 0.0f, MOLW = 0.0f;
+  bool wave_given = false;  // the keyword cards give WAVE
 };
 
 struct ProblemRecord {

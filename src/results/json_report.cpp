@@ -116,8 +116,11 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   return j;
 }
 
-json parameters_json(const ProblemParameters& p) {
-  return {{"MERIT", p.MERIT},
+json parameters_json(const ProblemParameters& p, const std::string& wave_source) {
+  const std::string source = !wave_source.empty() ? wave_source : p.wave_given ? "file" : "assumed";
+  return {{"wavelength", json_real(p.WAVE)},
+          {"wavelength_source", source},
+          {"MERIT", p.MERIT},
           {"NIX", p.NIX},
           {"D1", json_real(p.D1)},
           {"SSQTL", json_real(p.SSQTL)},
@@ -389,7 +392,7 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
     json p;
     p["title"] = r.problem != nullptr ? r.problem->title : "";
     p["parameters"] = r.problem != nullptr && r.problem->parameters_read
-                          ? parameters_json(r.problem->parameters)
+                          ? parameters_json(r.problem->parameters, source.wave_source)
                           : json(nullptr);
     const bool last = k + 1 == results.size();
     const bool broken = last && !source.error.empty() && r.accepted == nullptr;

@@ -21,6 +21,9 @@ struct JsonSource {
   nlohmann::json peak_list;  // the index command's description of the peak list (or null)
   std::string error;         // the message of a run that stopped on an error
   nlohmann::json peak_search;  // the peak search of a measured profile (or null)
+  // Where the problems' wavelength came from ("option", "anode", "file",
+  // "assumed"); empty: from their cards ("file" for a WAVE, else "assumed").
+  std::string wave_source;
 };
 
 nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);

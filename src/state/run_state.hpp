@@ -204,6 +204,7 @@ struct RunState : COMMQQ, TRANSP, REMIND, RED, TRAN {
   int choice = 0;   // CHOICE: how the observed lines were given (2 theta, 3 2-theta)
   int zerofit = 1;  // ZEROFIT: 0 = no zero treatment in the recheck
   float zero = 0.0f;  // ZERO: a known zero of the 2-theta scale (degrees), 0 = none
+  bool wave_given = false;  // the keyword cards give WAVE (else its default is assumed)
 };
 
 }  // namespace korva

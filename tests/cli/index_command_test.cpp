@@ -247,12 +247,19 @@ TEST_F(IndexCommand, RecheckIsOnByDefault) {
       EXPECT_EQ(screen.find("RECHECK"), std::string::npos);
     }
 
-    // The written input, run the classic way, gives the same listings and JSON.
+    // The written input, run the classic way, gives the same listings and
+    // JSON, but that its wavelength comes from its card, not the option.
     ASSERT_EQ(run({file("i.dat"), file("c.lis"), file("c.short"), "--json", file("c.json")}), 0)
         << errors_.str();
     EXPECT_EQ(slurp(file("c.lis")), slurp(file("cdwo4.lis")));
     EXPECT_EQ(slurp(file("c.short")), condensed);
-    EXPECT_EQ(read_json("c.json")["problems"], read_json("i.json")["problems"]);
+    json classic = read_json("c.json")["problems"], index = read_json("i.json")["problems"];
+    EXPECT_EQ(classic[0]["parameters"]["wavelength_source"], "file");
+    EXPECT_EQ(index[0]["parameters"]["wavelength_source"], "option");
+    EXPECT_EQ(index[0]["parameters"]["wavelength"], classic[0]["parameters"]["WAVE"]);
+    classic[0]["parameters"].erase("wavelength_source");
+    index[0]["parameters"].erase("wavelength_source");
+    EXPECT_EQ(classic, index);
   }
 }
 

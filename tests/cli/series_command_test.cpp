@@ -88,8 +88,17 @@ TEST_F(Series, ExamplesFolderIndexesEveryExample) {
   }
   EXPECT_EQ(answer_line(r[0]),
             ex + "/monoclinic_peaks.xy: MONOCLINIC 8.6602 10.2042 5.5079 90.000 113.610 90.000 "
-                 "V=445.99 M(20)=69 F(N)=120.4");
-  EXPECT_EQ(answer_line(r[4]).substr(answer_line(r[4]).size() - 9), " DOUBTFUL");
+                 "V=445.99 M(20)=69 F(N)=120.4 (WAVELENGTH 1.540598 A ASSUMED)");
+  EXPECT_EQ(answer_line(r[4]).substr(answer_line(r[4]).size() - 41),
+            " DOUBTFUL (WAVELENGTH 1.540598 A ASSUMED)");
+  // The wavelength and where it came from: the examples name none but
+  // y2o3_cubic.dat, whose card gives WAVE.
+  const char* sources[] = {"assumed", "assumed", "assumed", "file", "assumed"};
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    EXPECT_EQ(r[i].wavelength_source, sources[i]) << files[i];
+    ASSERT_TRUE(r[i].wavelength.has_value()) << files[i];
+  }
+  EXPECT_EQ(answer_line(r[3]).find(" ASSUMED)"), std::string::npos);
   EXPECT_EQ(screen_.str().find("KORVA90"), std::string::npos);  // no classic screen lines
   EXPECT_NE(errors_.str().find("korva90: 4/4 done: "), std::string::npos);
 }

@@ -207,7 +207,7 @@ TEST_F(ProfileIndex, PlotOfAFileNamedInLatin1IsWellFormed) {
 // checked, and they refuse a peak list.
 TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
   write("scan.xy", tetragonal_scan());
-  ASSERT_EQ(run({"index", file("scan.xy"), "--peaks-only", "--range", "20:40", "--kalpha2", "strip",
+  ASSERT_EQ(run({"index", file("scan.xy"), "--peaks-only", "--range", "20:40", "--kalpha2", "fit",
                  "--anode", "Cu"}),
             0)
       << errors_.str();
@@ -223,7 +223,9 @@ TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
       {{"index", file("scan.xy"), "--range", "40:20"}, "--range \"40:20\": expected MIN:MAX"},
       {{"index", file("scan.xy"), "--min-significance", "0.5"}, "--min-significance \"0.5\""},
       {{"index", file("scan.xy"), "--max-peaks", "100"}, "--max-peaks \"100\""},
-      {{"index", file("scan.xy"), "--kalpha2", "both"}, "--kalpha2 \"both\": use fit, strip or none"},
+      {{"index", file("scan.xy"), "--kalpha2", "both"}, "--kalpha2 \"both\": use fit or none"},
+      {{"index", file("scan.xy"), "--kalpha2", "strip", "--anode", "Cu"},
+       "index: --kalpha2 strip leaves ghost peaks of K-alpha-2 on measured patterns: use --kalpha2 fit"},
       {{"index", file("scan.xy"), "--kalpha2", "fit", "--wave", "1.54"}, "needs the K-alpha-2 wavelength"},
       {{"index", file("scan.xy"), "--peaks", file("scan.xy")}, "refusing to write the peak table over"},
       {{"index", file("list.txt"), "--range", "10:20"}, "is a peak list, not a measured profile"},
@@ -237,16 +239,87 @@ TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
   }
 }
 
-// A file that says nothing of the wavelength runs at Cu K-alpha-1 with no
-// K-alpha-2, and the screen says so; more peaks than the input holds keep
-// the lowest in angle.
+// A file that says nothing of the wavelength runs at Cu K-alpha-1, with the
+// Cu doublet when the strongest isolated peaks show it and none when they
+// do not, and the screen says which and why; more peaks than the input
+// holds keep the lowest in angle.
 TEST_F(ProfileIndex, NoWavelengthAndTheLowestPeaks) {
   write("scan.xy", tetragonal_scan());
   EXPECT_EQ(run({"index", file("scan.xy"), "--peaks-only", "--max-peaks", "5"}), 0);
   const std::string screen = screen_.str();
   EXPECT_NE(screen.find("FROM neither the file nor the options (Cu K-alpha-1 assumed)"), std::string::npos);
-  EXPECT_NE(screen.find(" K-ALPHA-2: NONE (NO SECOND WAVELENGTH GIVEN"), std::string::npos);
+  EXPECT_NE(screen.find(" K-ALPHA-2: FITTED AT 1.544426 A, INTENSITY RATIO 0.500 (Cu TUBE ASSUMED: "
+                        "K-ALPHA-2 PARTNERS IN "),
+            std::string::npos)
+      << screen;
   EXPECT_NE(screen.find(" THE 5 LOWEST IN ANGLE ARE USED, "), std::string::npos);
+
+  // The same lines without K-alpha-2.
+  SynthSpec s;
+  s.start = 20.0;
+  s.step = 0.02;
+  s.fwhm = 0.1;
+  for (int i = 0; i < 14; ++i) s.peaks.push_back({25.0 + 7.0 * i, 3000.0 + 200.0 * i});
+  const Profile p = make_profile(s);
+  std::string t;
+  for (std::size_t i = 0; i < p.x.size(); ++i) t += std::to_string(p.x[i]) + " " + std::to_string(p.y[i]) + "\n";
+  write("single.xy", t);
+  screen_.str("");
+  EXPECT_EQ(run({"index", file("single.xy"), "--peaks-only"}), 0);
+  EXPECT_NE(screen_.str().find(" K-ALPHA-2: NONE (NO SECOND WAVELENGTH GIVEN; --anode OR --kalpha2 FOR LAB "
+                               "DATA; K-ALPHA-2 PARTNERS IN 0 OF THE 8 STRONGEST ISOLATED PEAKS AT Cu "
+                               "SPLITTING, 3 NEEDED)"),
+            std::string::npos)
+      << screen_.str();
+}
+
+// Where K-alpha-2 comes from, in the order of precedence: --kalpha2,
+// --anode, the file's (no --wave, or one agreeing with its K-alpha-1), a
+// --wave at a tube's K-alpha-1, none; a --wave that disagrees with the
+// file's K-alpha-1 wins with a warning.
+TEST_F(ProfileIndex, KAlpha2Precedence) {
+  std::string t =
+      "_FILEVERSION=1\n_WL1=1.78897\n_WL2=1.79285\n_WL3=1.62079\n_WLRATIO=0.45\n"
+      "; (Data for Range number 1)\n_DRIVE='COUPLED'\n_STEPTIME=1\n_STEPSIZE=0.025\n"
+      "_STEPMODE='C'\n_START=10\n_2THETA=10\n_THETA=5\n_COUNTS\n";
+  for (int i = 0; i < 200; ++i) t += std::to_string(200 + i % 9) + (i % 8 == 7 ? "\n" : " ");
+  write("co.uxd", t);
+  write("cu.xy", tetragonal_scan());
+  const struct {
+    std::vector<std::string> args;
+    std::string line;  // the K-ALPHA-2 screen line, from its start
+    bool warned;
+  } cases[] = {
+      {{file("co.uxd")}, "FITTED AT 1.792850 A, INTENSITY RATIO 0.450 (FROM THE FILE)", false},
+      {{file("co.uxd"), "--wave", "1.7891"}, "FITTED AT 1.792850 A, INTENSITY RATIO 0.450 (FROM THE FILE)", false},
+      {{file("co.uxd"), "--wave", "1.5406"}, "FITTED AT 1.544426 A, INTENSITY RATIO 0.500 (Cu TUBE, FROM --wave)",
+       true},
+      {{file("co.uxd"), "--wave", "1.2"}, "NONE (NO SECOND WAVELENGTH GIVEN; K-ALPHA-2 PARTNERS IN 0 OF THE 0 ",
+       true},
+      // The file's ratio of wavelengths serves an explicit --kalpha2.
+      {{file("co.uxd"), "--wave", "1.2", "--kalpha2", "fit"}, "FITTED AT 1.202603 A, INTENSITY RATIO 0.500 "
+       "(--kalpha2 fit)", true},
+      {{file("co.uxd"), "--anode", "Fe"}, "FITTED AT 1.939980 A, INTENSITY RATIO 0.500 (--anode Fe)", false},
+      {{file("co.uxd"), "--kalpha2", "none"}, "NONE (--kalpha2 none; K-ALPHA-2 PARTNERS IN 0 OF THE 0 STRONGEST "
+       "ISOLATED PEAKS AT Co SPLITTING)", false},
+      {{file("cu.xy"), "--wave", "1.54056"}, "FITTED AT 1.544426 A, INTENSITY RATIO 0.500 (Cu TUBE, FROM --wave)",
+       false},
+      {{file("cu.xy"), "--wave", "1.5409"}, "NONE (NO SECOND WAVELENGTH GIVEN; K-ALPHA-2 PARTNERS IN ", false},
+      {{file("cu.xy"), "--kalpha2", "fit"}, "FITTED AT 1.544426 A, INTENSITY RATIO 0.500 (--kalpha2 fit)", false},
+      {{file("cu.xy"), "--kalpha2", "none"}, "NONE (--kalpha2 none; K-ALPHA-2 PARTNERS IN ", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"index"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("--peaks-only");
+    SCOPED_TRACE(args[2] + " " + (args.size() > 4 ? args[3] + " " + args[4] : ""));
+    screen_.str("");
+    errors_.str("");
+    ASSERT_EQ(run(args), 0) << errors_.str();
+    EXPECT_NE(screen_.str().find(" K-ALPHA-2: " + c.line), std::string::npos) << screen_.str();
+    EXPECT_EQ(errors_.str().find("disagrees with the file's K-alpha-1 1.788970 A") != std::string::npos, c.warned)
+        << errors_.str();
+  }
 }
 
 // At a wavelength shorter than Cu K-alpha-1 the run scales the tolerance D1

@@ -33,7 +33,8 @@ def test_search_peaks_on_the_points_finds_the_peaks_of_the_file(test_data, progr
         assert peak["height"] == pytest.approx(float(row["intensity"]), rel=1e-6)
     assert found["profile"]["file"] is None and found["profile"]["format"] == "arrays"
     assert found["parameters"]["kalpha2"] == "fit"
-    assert found["parameters"]["wavelength_source"] == "--anode Cu"
+    assert found["parameters"]["wavelength_source"] == "anode"
+    assert found["parameters"]["wavelength_note"] == "--anode Cu"
     # The options narrow the search as the command's do.
     second = found["peaks"][1]["two_theta"]
     low = korva90.search_peaks(x, y, anode="Cu", range=(None, second - 0.5), max_peaks=1)
