@@ -144,12 +144,13 @@ bool make_line_slots(const FVec<float, 100>& T1, int IST, float SSQV, float DIT2
   // rounded difference does not exceed tol; the window adds a millionth of
   // |T1(i)| + tol, far more than that and than the rounding of its own
   // bounds to float, and one slot on each side.
-  const double dtol = static_cast<double>(tol);
+  // The rounding of these float sums is some 2^-24 of |T1(i)|, far inside
+  // the millionth.
   for (int i = 1; i <= IST; ++i) {
-    const double T = static_cast<double>(T1(i));
-    const double wide = dtol + 1.0e-6 * (std::fabs(T) + dtol) + 1.0e-30;
-    int lo = slot_of(t, static_cast<float>(T - wide)) - 1;
-    int hi = slot_of(t, static_cast<float>(T + wide)) + 1;
+    const float T = T1(i);
+    const float wide = tol + 1.0e-6f * (std::fabs(T) + tol) + 1.0e-30f;
+    int lo = slot_of(t, T - wide) - 1;
+    int hi = slot_of(t, T + wide) + 1;
     if (lo < 0) lo = 0;
     if (hi > N - 1) hi = N - 1;
     const std::uint32_t bit = 1u << (i - 1);
