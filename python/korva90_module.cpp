@@ -289,7 +289,7 @@ PYBIND11_MODULE(korva90, m) {
   m.def("search_peaks", &korva::search_points, "x"_a, "y"_a, "sigma"_a = py::none(),
         "wavelength"_a = py::none(),
         "Searches the profile x (2-theta), y for its peaks. Options: range=(MIN, MAX),\n"
-        "min_significance, max_peaks, kalpha2 (fit, strip, none), anode. Returns the\n"
+        "min_significance, max_peaks, kalpha2 (fit or none), anode. Returns the\n"
         "peak_search object of the JSON document.");
   m.def("reduce", &korva::reduce_cell_given, "cell"_a,
         "Reduces the cell [a, b, c, alpha, beta, gamma]: the reduction object of the JSON\n"

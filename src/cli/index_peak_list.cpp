@@ -52,26 +52,23 @@ void check_enough_lines(const PeakList& list, const std::string& name, float wav
 }
 
 // A text that is a measured pattern is refused as what it is, not indexed
-// as a peak list: a scan the profile readers do not take as written, joined
-// scans, or a pattern with uneven steps.
+// as a peak list: joined scans, or a scan (or a pattern of uneven steps)
+// the profile readers did not take as it is written.
 void refuse_scan(const PeakList& list, const std::string& name) {
   std::vector<float> positions;
   for (const Peak& p : list.peaks) positions.push_back(p.position);
   const ScanShape shape = scan_shape(positions);
-  if (shape.uneven_pattern) {
-    throw FatalStop(name + ": lines " + std::to_string(list.first_line) + "-" +
-                    std::to_string(list.last_line) + " are " + uneven_pattern_text(shape));
-  }
   if (goes_back(shape)) {
     const std::size_t k = shape.back_at;
     throw FatalStop(name + ":" + std::to_string(list.peaks[k].line) + ": the positions go back (" +
                     position_text(positions[k]) + " after " + position_text(positions[k - 1]) +
                     "): two scans joined?");
   }
-  if (!shape.scan) return;
+  if (!shape.scan && !shape.uneven_pattern) return;
   const std::string pattern = name + ": lines " + std::to_string(list.first_line) + "-" +
                               std::to_string(list.last_line) + " are a measured pattern (" +
-                              std::to_string(positions.size()) + " evenly spaced points";
+                              std::to_string(positions.size()) +
+                              (shape.scan ? " evenly spaced points" : " points at uneven steps");
   // A long scan written from high to low angles is no short scan: the peak
   // search takes the points in ascending order only.
   if (shape.descending) {

@@ -157,15 +157,6 @@ std::string position_text(double x) { return shortest_with_point(x); }
 
 std::string position_text(float x) { return shortest_with_point(x); }
 
-std::string uneven_pattern_text(const ScanShape& shape) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.4g to %.4g", shape.least_step, shape.largest_step);
-  return std::string("a measured pattern with uneven steps (") + buf +
-         "); the peak search takes a scan: at most " + std::to_string(kScanRanges) +
-         " ranges, each of at least " + std::to_string(kRangePoints) +
-         " points at steps equal within 1 %";
-}
-
 std::string scan_fault_text(const ScanShape& shape, const std::vector<double>& x) {
   switch (shape.fault) {
     case ScanFault::None:

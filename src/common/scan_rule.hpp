@@ -61,10 +61,6 @@ double written_resolution(std::string_view number);
 // more than 7 times ..."); empty when they are one.
 std::string scan_fault_text(const ScanShape& shape, const std::vector<double>& x);
 
-// What an uneven pattern is, in words for a message: "a measured pattern
-// with uneven steps (0.046 to 0.101); the peak search takes ...".
-std::string uneven_pattern_text(const ScanShape& shape);
-
 // A position in a message: the shortest form with a decimal point ("50.0").
 std::string position_text(double x);
 std::string position_text(float x);

@@ -340,6 +340,17 @@ TEST_F(IndexCommand, BadInputIsRefusedWithoutWritingOverInputs) {
        {},
        "PEAKS: lines 1-2000 are a measured pattern (2000 evenly spaced points, descending); the "
        "peak search reads a scan in ascending order: reverse the points"},
+      {"a merged pattern of uneven steps written from high to low angles",
+       [] {
+         std::string t;
+         double x = 60.0;
+         for (int k = 0; k < 300; ++k, x -= k % 3 ? 0.05 : 0.07)
+           t += std::to_string(x) + " " + std::to_string(100 + k % 7) + "\n";
+         return t;
+       }(),
+       {},
+       "PEAKS: lines 1-300 are a measured pattern (300 points at uneven steps, descending); the "
+       "peak search reads a scan in ascending order: reverse the points"},
       {"a scan joined to another, written with decimal commas",
        [&] {
          std::string t = scan(150, 10.0, 0.02) + scan(150, 12.0, 0.02);
