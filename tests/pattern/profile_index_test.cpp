@@ -230,7 +230,7 @@ TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
       {{"index", file("scan.xy"), "--peaks", file("scan.xy")}, "refusing to write the peak table over"},
       {{"index", file("list.txt"), "--range", "10:20"}, "is a peak list, not a measured profile"},
       {{"index", file("scan.xy"), "--peaks-only", "--plot", file("p.svg")},
-       "--peaks-only writes no JSON file or plot"},
+       "--peaks-only writes no JSON file, plot or page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
