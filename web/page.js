@@ -433,5 +433,12 @@
   drawPeaks();
   drawHints();
   document.body.dataset.drawnMs = String(Math.round(performance.now()));
+  // Where the first plot lies on the page, for a test that looks at it.
+  const canvas = document.querySelector('#plot canvas');
+  if (canvas) {
+    const r = canvas.getBoundingClientRect();
+    document.body.dataset.plotBox = [r.left + window.scrollX, r.top + window.scrollY, r.width, r.height]
+      .map(function (v) { return String(Math.round(v)); }).join(',');
+  }
   document.body.dataset.ready = '1';
 })();
