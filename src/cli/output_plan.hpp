@@ -41,8 +41,8 @@ struct FileOutputs {
 struct OutputOptions {
   std::string listings;  // -o: a stem, or a folder
   std::string json, plot, peak_table, write_input;
-  std::string page;     // --html: the page, or a folder of pages
   std::string summary;  // --summary of a series
+  std::string page;     // --html: the page, or a folder of pages
 };
 
 OutputOptions output_options(const IndexOptions& options);
