@@ -86,7 +86,16 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
   // The form the ticks come from: the listed cell's own, or that of the
   // cell refined with the zero where that is the answer.
   RefinedCell form = c;
-  if (p.answer.zero_answer && p.wave > 0.0) {
+  // The recheck's choice from a run whose list a trial zero corrected is
+  // listed on that list: its lines lie at 2-theta_measured - trial zero.
+  const double shift = p.answer.source == FinalAnswer::Source::Recheck && r.recheck != nullptr &&
+                               r.recheck->has_trial_zero
+                           ? r.recheck->trial_zero
+                           : 0.0;
+  p.zero = shift;
+  const bool zero_cell = p.answer.zero_answer && p.wave > 0.0;
+  if (zero_cell) {
+    // The zero refined with the cell is taken on the measured list.
     p.zero = p.answer.zero;
     form_of_constants(p.answer.zero_cell, p.answer.zero_ISYM, p.wave, form);
   }
@@ -101,16 +110,16 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
     if (l.kind == ListedLine::Kind::Calculated) continue;
     AnswerLine a;
     a.tag = trimmed(l.tag);
-    a.two_theta_obs = static_cast<double>(l.tth_obs);
+    a.two_theta_obs = static_cast<double>(l.tth_obs) + shift;
     a.d_obs = static_cast<double>(l.d_obs);
     a.indexed = l.kind == ListedLine::Kind::Indexed;
     if (a.indexed) {
       a.hkl = {l.H, l.K, l.L};
-      if (p.zero != 0.0) {
+      if (zero_cell) {
         a.two_theta_calc = two_theta_of(position(l.H, l.K, l.L)) + p.zero;
         a.delta = a.two_theta_obs - a.two_theta_calc;
       } else {
-        a.two_theta_calc = static_cast<double>(l.tth_calc);
+        a.two_theta_calc = static_cast<double>(l.tth_calc) + shift;
         a.delta = static_cast<double>(l.delta_2th);
       }
     }

@@ -5,6 +5,8 @@
 // observed line with its indices and difference. With a refined zero Z as
 // the answer, the cell is the one refined with it: a tick lies at
 // 2-theta_calc + Z and a line's difference is 2-theta_obs - 2-theta_calc - Z.
+// A recheck's choice from a run on a list corrected by a trial zero is drawn
+// with that zero the same way, so that everything lies on the measured axis.
 
 #include <array>
 #include <string>
@@ -37,7 +39,8 @@ struct AnswerPattern {
   const RefinedCell* cell = nullptr;
   FinalAnswer answer;
   int ISYM = 0;             // of the form the ticks come from
-  double zero = 0.0;        // Z, degrees; 0 unless the cell refined with it is the answer
+  double zero = 0.0;        // Z, degrees: the zero refined with the answer, else the trial
+                            // zero of the run it came from, else 0
   char centring = 'P';      // of the answer's lattice
   double wave = 0.0;        // A
   std::vector<AnswerTick> ticks;  // ascending 2-theta
