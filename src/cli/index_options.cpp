@@ -116,7 +116,7 @@ struct Given {
   std::vector<std::string> peaks;
   std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
-  std::string stem, write_input, json, plot, summary;
+  std::string stem, write_input, json, plot, page, summary;
   std::string range, min_significance, max_peaks, peaks_csv, kalpha2;
   bool peaks_only = false;
   bool decimal_comma = false;
@@ -348,6 +348,9 @@ void define_options(CLI::App& app, Given& g) {
   file("--write-input", g.write_input, "FILE", "also write the classic input file of this run");
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
+  file("--html", g.page, "FILE.html",
+       "write one page with the answer, the pattern to zoom, the cells and\n"
+       "the lines (a series: DIR/ with a page a file and DIR/index.html)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
   app.set_version_flag("--version", program_version(), "show the program's version")->group("Output");
 
@@ -388,7 +391,7 @@ void define_options(CLI::App& app, Given& g) {
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
   value("--summary", g.summary, "FILE",
         "one row per file and problem, CSV (or JSON lines for .jsonl);\n"
-        "-o DIR, --json DIR/ and --plot DIR/ name folders for the listings\n"
+        "-o DIR, --json DIR/, --plot DIR/ and --html DIR/ name folders for the listings\n"
         "and result files (names from the input file names, made unique)",
         kNamed, "needs a file name")
       ->group(series);
@@ -548,8 +551,9 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.write_input = g.write_input;
   o.results.json = g.json;
   o.results.plot = g.plot;
+  o.results.page = g.page;
   if (o.pattern.peaks_only && o.results.wanted())
-    throw UsageError("--peaks-only writes no JSON file or plot (use --peaks FILE.csv)");
+    throw UsageError("--peaks-only writes no JSON file, plot or page (use --peaks FILE.csv)");
   return o;
 }
 

@@ -6,6 +6,8 @@
 #include "common/files.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/fit_plot.hpp"
+#include "results/html_page.hpp"
+#include "results/page_pattern.hpp"
 #include "results/json_report.hpp"
 #include "results/profile_plot.hpp"
 
@@ -14,9 +16,10 @@ namespace korva {
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files) {
   for (int i = 0; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt != "--json" && opt != "--plot") return "unknown option \"" + opt + "\"";
+    if (opt != "--json" && opt != "--plot" && opt != "--html")
+      return "unknown option \"" + opt + "\"";
     if (i + 1 >= argc || argv[i + 1][0] == '\0') return opt + " needs a file name";
-    std::string& target = opt == "--json" ? files.json : files.plot;
+    std::string& target = opt == "--json" ? files.json : opt == "--plot" ? files.plot : files.page;
     if (!target.empty()) return opt + " is given twice";
     target = argv[++i];
   }
@@ -27,7 +30,7 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   const struct {
     const char* what;
     const std::string& name;
-  } results[] = {{"JSON file", files.json}, {"plot", files.plot}};
+  } results[] = {{"JSON file", files.json}, {"plot", files.plot}, {"page", files.page}};
   for (const auto& r : results) {
     if (r.name.empty()) continue;
     for (const std::string& o : others) {
@@ -36,8 +39,14 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
       }
     }
   }
-  if (!files.json.empty() && !files.plot.empty() && same_file(files.json, files.plot)) {
-    return "the JSON file and the plot must be two different files";
+  for (std::size_t i = 0; i < std::size(results); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!results[i].name.empty() && !results[j].name.empty() &&
+          same_file(results[i].name, results[j].name)) {
+        return std::string("the ") + results[j].what + " and the " + results[i].what +
+               " must be two different files";
+      }
+    }
   }
   for (const auto& r : results) {
     if (r.name.empty()) continue;
@@ -78,6 +87,18 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
         source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
     if (const std::string why = write_text_file(files.plot, svg); !why.empty()) {
       errors << "korva90: cannot write the plot \"" << files.plot << "\": " << why << '\n';
+      status = 1;
+    }
+  }
+  if (!files.page.empty()) {
+    const std::string title = source.no_file || source.input_file.empty()
+                                  ? std::string("korva90 run")
+                                  : std::filesystem::path(source.input_file).filename().string();
+    const std::string html =
+        pattern_page(title, result_json(log, source, stop_message),
+                     page_pattern(log, source.profile, source.intensity));
+    if (const std::string why = write_text_file(files.page, html); !why.empty()) {
+      errors << "korva90: cannot write the page \"" << files.page << "\": " << why << '\n';
       status = 1;
     }
   }

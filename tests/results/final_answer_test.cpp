@@ -148,11 +148,11 @@ TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
   ASSERT_EQ(svg.error, "");
   const auto verdict = svg.root.find("text", "verdict");
   ASSERT_EQ(verdict.size(), 1u);
-  EXPECT_EQ(verdict[0]->text.rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
+  EXPECT_EQ(verdict[0]->all_text().rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
                                    " c=5.0300",
                                    0),
             0u)
-      << verdict[0]->text;
+      << verdict[0]->all_text();
   // The drawn lines are the chosen cell's table on the complete line list.
   int indexed = 0;
   for (const auto& row : p["recheck_chosen_cell"]["lines"]) indexed += row["kind"] == "indexed";
