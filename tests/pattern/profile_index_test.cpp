@@ -227,7 +227,10 @@ TEST_F(ProfileIndex, PlotOfAFileNamedInLatin1IsWellFormed) {
   EXPECT_EQ(x.error, "");
   EXPECT_NE(slurp(file("n.svg")).find("na\xc3\xa9" "cl.xy"), std::string::npos)
       << slurp(file("n.svg")).substr(0, 600);
-  EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(slurp(file("n.json")))));
+  EXPECT_NO_THROW({
+    const auto doc = nlohmann::json::parse(slurp(file("n.json")));
+    EXPECT_TRUE(doc.is_object());
+  });
 }
 
 // --peaks-only stops after the search; the options of the search are
