@@ -1,9 +1,11 @@
 #pragma once
-// The class a reflection belongs to, named as reflection conditions name
-// them: "hkl" for a general triple, "h0l", "0k0", "00l" for zones and rows,
-// "hhl", "h-h0", "hkk" where indices repeat (a zero stays "0", an index of
-// the same size as an earlier one repeats its letter, with "-" where the
-// sign is opposite).
+// The class a reflection belongs to, named as the reflection conditions of
+// its crystal family name them: "hkl" for a general triple; zones and rows
+// ("0kl", "h0l", "hk0", "h00", "0k0", "00l") in every family, with the
+// ones a family's symmetry makes alike named once: tetragonal "0kl" for
+// h0l too and "h00" for 0k0, "hhl" and "hh0" for |h| = |k|; hexagonal
+// (three indices) "h-hl" for h-hl, h0l and 0kl, "hhl" for hhl, h -2h l and
+// 2h -h l; cubic "h00", "0kl", "hh0", "hhl", "hhh" for any order.
 
 #include <string>
 
@@ -11,6 +13,7 @@
 
 namespace korva {
 
-std::string hkl_class(const Hkl& h);
+// family: a, m, o, t, h or c, as LatticeFamily.
+std::string hkl_class(const Hkl& h, char family);
 
 }  // namespace korva

@@ -23,7 +23,7 @@ struct ReflectionList {
 
 // Triples enumerated at most (the box around the origin); a larger reach
 // is cut to fit.
-inline constexpr double kMaxBoxTriples = 4.0e6;
+inline constexpr double kMaxBoxTriples = 1.0e6;
 
 // Empty for a cell that is not a cell (a length not positive, angles that
 // close no volume) or a wavelength or reach that is not positive.

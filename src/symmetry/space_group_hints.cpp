@@ -135,7 +135,7 @@ std::vector<SpaceGroupHint> space_group_hints(const HintRequest& rq, const Extin
           continue;
         }
         if (lattice_absent(c.extinctions, t)) continue;
-        const std::string label = hkl_class(t);
+        const std::string label = hkl_class(t, family->family);
         auto [e, fresh] = evidence.try_emplace(label);
         if (fresh) {
           e->second.hkl_class = label;
