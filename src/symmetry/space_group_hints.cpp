@@ -129,6 +129,7 @@ std::vector<SpaceGroupHint> space_group_hints(const HintRequest& rq, const Extin
     std::map<std::string, HintEvidence> evidence;
     std::vector<std::string> order;  // hkl classes in the order first met
     for (std::size_t p = 0; p < positions.size(); ++p) {
+      std::vector<std::string> here;  // hkl classes counted at this position
       for (const Hkl& t : positions[p].hkl) {
         if (!reflection_absent(c.extinctions, t)) {
           allowed[p] = true;
@@ -136,6 +137,8 @@ std::vector<SpaceGroupHint> space_group_hints(const HintRequest& rq, const Extin
         }
         if (lattice_absent(c.extinctions, t)) continue;
         const std::string label = hkl_class(t, family->family);
+        if (std::find(here.begin(), here.end(), label) != here.end()) continue;
+        here.push_back(label);
         auto [e, fresh] = evidence.try_emplace(label);
         if (fresh) {
           e->second.hkl_class = label;

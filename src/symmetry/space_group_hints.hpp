@@ -44,14 +44,15 @@ struct HintRequest {
   SinTolerance tolerance;
 };
 
-// A class of reflections that decided a hint: how many of its reflections
-// the class extinguishes (beyond the lattice's centring) inside the observed
-// range where no line is, and how many near an observed line.
+// A class of reflections that decided a hint: at how many calculated
+// positions inside the observed range the class extinguishes reflections of
+// it (beyond the lattice's centring) where no line is, and at how many near
+// an observed line (overlapped there by an allowed reflection, or violated).
 struct HintEvidence {
   std::string hkl_class;        // "h0l", "0k0", ...
   int absent_unobserved = 0;
   int absent_near_observed = 0;  // overlapped by an allowed reflection, or a violation
-  std::vector<Hkl> examples;     // the first few unobserved ones, by position
+  std::vector<Hkl> examples;     // one triple of each of the first unobserved positions
 };
 
 struct SpaceGroupHint {
