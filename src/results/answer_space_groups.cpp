@@ -31,8 +31,7 @@ std::vector<SpaceGroupHint> answer_space_group_hints(const ProblemResults& r, co
   rq.cell = lattice.cell;
   rq.wave = static_cast<double>(p.WAVE);
   rq.tolerance = {static_cast<double>(p.D1), static_cast<double>(p.SSQTL), static_cast<double>(p.D2)};
-  // Each observed line once, in its number's order, so that a violating
-  // line's number in the request is its number in the table.
+  // Each observed line once, in the order of its number.
   std::map<int, ObservedLine> lines;
   for (const ListedLine& l : a.cell->listing.rows) {
     if (l.kind == ListedLine::Kind::Calculated || l.observed <= 0 || lines.count(l.observed) > 0) continue;
@@ -43,13 +42,17 @@ std::vector<SpaceGroupHint> answer_space_group_hints(const ProblemResults& r, co
     if (!intensity.empty()) o.intensity = it != intensity.end() ? static_cast<double>(it->second) : -1.0;
     lines[l.observed] = o;
   }
-  int expected = 1;
+  std::vector<int> numbers;
   for (const auto& [number, line] : lines) {
-    // Guard: the numbers run 1..N in the table; a gap would misname lines.
-    if (number != expected++) return {};
+    numbers.push_back(number);
     rq.lines.push_back(line);
   }
-  return space_group_hints(rq);
+  std::vector<SpaceGroupHint> hints = space_group_hints(rq);
+  // The violating lines by their numbers in the table.
+  for (SpaceGroupHint& h : hints) {
+    for (int& v : h.violating_lines) v = numbers[static_cast<std::size_t>(v - 1)];
+  }
+  return hints;
 }
 
 std::vector<SpaceGroupHint> answer_space_group_hints(const ProblemResults& r, const FinalAnswer& a,
