@@ -18,6 +18,7 @@ packages=(
   libcli11-dev
   libxy-dev
   libgsl-dev
+  libsymspg-dev
   pkg-config
   libgtest-dev
   libxml2-dev

@@ -218,6 +218,14 @@ int make_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& screen
   return text_peak_list(input, pk, errors);
 }
 
+std::map<std::string, float> intensity_by_tag(const PeakList& list) {
+  std::map<std::string, float> out;
+  if (list.has_intensity) {
+    for (const Peak& p : list.peaks) out[std::to_string(p.line)] = p.intensity;
+  }
+  return out;
+}
+
 std::string reading_line(const IndexPeaks& pk) {
   const PeakList& list = pk.list;
   if (pk.arrays) {

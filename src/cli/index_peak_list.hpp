@@ -6,6 +6,7 @@
 // lines.
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ int make_peak_list(const IndexInput& input, IndexPeaks& peaks, std::ostream& scr
                    std::ostream& errors, IndexReport* report);
 
 // The screen line on what the reading of a peak list took from where.
+// The intensities of a list that has them, by the tags its lines get (the
+// line numbers in the file); empty for a list without.
+std::map<std::string, float> intensity_by_tag(const PeakList& list);
+
 std::string reading_line(const IndexPeaks& peaks);
 
 // The wavelength as messages show it: "1.540598".

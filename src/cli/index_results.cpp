@@ -49,9 +49,7 @@ ResultSource index_result_source(const IndexPeaks& pk) {
                       {"wavelength", json_real(pk.wave)},
                       {"wavelength_source", pk.wave_source}};
   source.wave_source = pk.wave_source;
-  if (list.has_intensity) {
-    for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
-  }
+  source.intensity = intensity_by_tag(list);
   if (pk.profile) {
     source.peak_search = peak_search_json(*pk.profile);
     source.profile = &*pk.profile;

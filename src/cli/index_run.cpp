@@ -94,7 +94,9 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
   const IndexOptions& o = pk.options;
   const std::string& written = outputs[Output::WrittenInput];
   const std::string input_name = written.empty() ? o.peaks + " (as input file)" : written;
+  const std::map<std::string, float> intensity = intensity_by_tag(pk.list);
   Session session{input, input_name, full, condensed, screen, errors, log};
+  session.intensity = &intensity;
   if (report != nullptr) session.threads = report->threads;
   session.restate = [&](const std::string& m) {
     return restated(m, input_name, o.peaks, pk.list, o);

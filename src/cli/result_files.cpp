@@ -60,7 +60,8 @@ nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
                            const std::string& stop_message) {
   const JsonSource js{source.interface,
                       source.no_file ? nlohmann::json(nullptr) : nlohmann::json(source.input_file),
-                      source.peak_list, stop_message, source.peak_search, source.wave_source};
+                      source.peak_list, stop_message, source.peak_search, source.wave_source,
+                      source.intensity};
   return json_report(log, js);
 }
 

@@ -91,12 +91,24 @@ TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
   };
   for (const auto& c : cases) {
     const std::vector<std::string> screen = lines_of(run_sample(c.sample, c.cards));
-    // One line, the last before the end banner: after the problem's own lines.
-    ASSERT_GE(screen.size(), 2u) << c.what;
-    EXPECT_EQ(screen[screen.size() - 2], c.line) << c.what;
+    // One line after the problem's own lines, then the space-group hints of
+    // its cell where it has one, then the end banner.
+    const bool cell = std::string(c.line) != " RESULT: NO CELL ACCEPTED";
+    ASSERT_GE(screen.size(), 3u) << c.what;
+    EXPECT_EQ(screen[screen.size() - (cell ? 3 : 2)], c.line) << c.what;
+    if (cell) EXPECT_EQ(screen[screen.size() - 2].rfind(" SPACE GROUP HINTS: ", 0), 0u) << c.what;
     EXPECT_EQ(screen.back(), "SUCCESSFUL END OF KORVA90") << c.what;
     EXPECT_EQ(answer_lines(screen_.str()).size(), 1u) << c.what;
   }
+}
+
+// CdWO4 is P 1 2/c 1; the recheck's cell has a and c exchanged, so the
+// glide runs along a: the first hint is the class of P 1 a 1 and P 1 2/a 1.
+TEST_F(AnswerLine, TheHintsOfTheAnswersCell) {
+  const std::vector<std::string> screen = lines_of(run_sample("mcm_cdwo4", "MONO=130, RECHECK=1"));
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 2].rfind(" SPACE GROUP HINTS: P 1 a 1 (7, 13); ", 0), 0u)
+      << screen[screen.size() - 2];
 }
 
 TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
@@ -111,7 +123,8 @@ TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
   ASSERT_EQ(starts.size(), 2u);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_LT(answers[0], starts[1]);
-  EXPECT_EQ(answers[1], screen.size() - 2);
+  EXPECT_EQ(answers[1], screen.size() - 3);
+  for (std::size_t a : answers) EXPECT_EQ(screen[a + 1].rfind(" SPACE GROUP HINTS: ", 0), 0u);
   EXPECT_EQ(screen[answers[0]].rfind(" RESULT: TETRAGONAL A=11.67161", 0), 0u);
   EXPECT_EQ(screen[answers[1]].rfind(" RESULT: ORTHORHOMBIC A=7.45161", 0), 0u);
   for (const char* name : {"f.lis", "s.lis"}) {
@@ -123,8 +136,9 @@ TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
   write("y.csv", slurp(std::string(KORVA_EXAMPLES) + "/y2o3_peaks.csv"));
   ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck"}), 0) << errors_.str();
   const std::vector<std::string> screen = lines_of(screen_.str());
-  ASSERT_GE(screen.size(), 3u);
-  EXPECT_EQ(screen[screen.size() - 3].rfind(" RESULT: CUBIC A=10.5", 0), 0u);
+  ASSERT_GE(screen.size(), 4u);
+  EXPECT_EQ(screen[screen.size() - 4].rfind(" RESULT: CUBIC A=10.5", 0), 0u);
+  EXPECT_EQ(screen[screen.size() - 3].rfind(" SPACE GROUP HINTS: ", 0), 0u);
   EXPECT_EQ(screen[screen.size() - 2].rfind(" LISTINGS: ", 0), 0u);
 }
 
