@@ -19,13 +19,6 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-// The tag of a line: its line number in the peak file, right-aligned.
-std::string tag_of(int line) {
-  if (line > 9999) return "    ";
-  std::string t = std::to_string(line);
-  return std::string(4 - t.size(), ' ') + t;
-}
-
 void show_warnings(const IndexPeaks& pk, std::ostream& errors) {
   const PeakList& list = pk.list;
   const std::string& name = pk.options.peaks;
@@ -49,6 +42,12 @@ void show_warnings(const IndexPeaks& pk, std::ostream& errors) {
 
 }  // namespace
 
+std::string line_tag(int line) {
+  if (line > 9999) return "    ";
+  std::string t = std::to_string(line);
+  return std::string(4 - t.size(), ' ') + t;
+}
+
 int classic_input_of(const IndexPeaks& pk, std::string& text, std::ostream& errors,
                      IndexReport* report) {
   std::vector<InputLine> lines;
@@ -59,7 +58,7 @@ int classic_input_of(const IndexPeaks& pk, std::string& text, std::ostream& erro
       return failure(errors, pk.options.peaks + ":" + std::to_string(p.line) +
                                  ": the value cannot be written in 16 columns");
     }
-    lines.push_back({v, tag_of(p.line)});
+    lines.push_back({v, line_tag(p.line)});
   }
   const std::string title = std::filesystem::path(pk.options.peaks).filename().string();
   text = input_file_text(title, lines, pk.items);

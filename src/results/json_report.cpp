@@ -7,6 +7,7 @@
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 #include "results/program_version.hpp"
+#include "results/short_pattern_json.hpp"
 #include "results/utf8_text.hpp"
 
 namespace korva {
@@ -292,15 +293,18 @@ json answer_json(const FinalAnswer& a) {
   j["run"] = a.source == FinalAnswer::Source::Recheck ? json(a.run) : json(nullptr);
   j["doubtful"] = a.doubtful();
   j["doubt"] = a.doubt;
+  j["doubts"] = a.doubts;
   if (a.cell == nullptr) {
     j["system"] = nullptr;
     j["cell"] = nullptr;
     j["M20"] = nullptr;
+    j["M_lines"] = nullptr;
     j["F_N"] = nullptr;
   } else {
     j["system"] = crystal_system_name(a.zero_answer ? a.zero_ISYM : a.cell->ISYM);
     j["cell"] = constants_json(a.zero_answer ? a.zero_cell : a.cell->cell);
     j["M20"] = a.zero_answer ? a.zero_M20 : a.cell->M20;
+    j["M_lines"] = a.M_lines;
     const MeritBlock* b = a.zero_answer ? nullptr : all_lines_block(*a.cell);
     j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
   }
@@ -414,8 +418,10 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
     p["answer"] = answer_json(final_answer(r));
     p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
+    if (r.short_pattern != nullptr) lines_at_user_wavelength(p, *r.short_pattern);
     problems.push_back(p);
   }
+  if (log.short_pattern.on) doc["short_pattern"] = short_pattern_json(log.short_pattern);
   doc["problems"] = problems;
   make_text_valid(doc);
   return doc;
