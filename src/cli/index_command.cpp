@@ -93,7 +93,7 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   std::string text;
   if (!pk.options.pattern.peaks_only) {
     if (const int s = classic_input_of(pk, text, errors, report); s >= 0) return s;
-    if (const int s = settle_short_pattern(options, pk, text, screen, errors, report); s >= 0)
+    if (const int s = settle_short_pattern(options, pk, text, errors, report); s >= 0)
       return s;
   }
   if (report != nullptr) report->failure = FileFailure::Output;

@@ -10,6 +10,7 @@
 #include "cli/output_plan.hpp"
 #include "cli/peak_line_messages.hpp"
 #include "cli/run_session.hpp"
+#include "cli/short_pattern.hpp"
 #include "common/files.hpp"
 #include "input/input_file_writer.hpp"
 
@@ -88,6 +89,7 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
       short_name.empty() ? static_cast<std::ostream&>(condensed_kept) : condensed_file;
 
   if (!pk.profile) screen << reading_line(pk) << '\n';
+  if (pk.short_pattern.on) screen << short_pattern_lines(pk.short_pattern);
 
   std::istringstream input(text);
   const IndexOptions& o = pk.options;

@@ -45,6 +45,14 @@ std::optional<int> too_few_test_lines(const std::string& text, const std::string
 
 namespace {
 
+// The scaled tolerances as card items, "D1=...<sep>D2=...".
+std::string tolerance_items(const ShortPatternRecord& sp, const char* separator) {
+  std::string t;
+  if (sp.D1 > 0.0f) t = "D1=" + card_number(sp.D1);
+  if (sp.D2 > 0.0f) t += (t.empty() ? "" : separator) + std::string("D2=") + card_number(sp.D2);
+  return t;
+}
+
 // The d value of a line in A. A zero given for a 2-theta (or theta) list
 // corrects the angle first, as the input reader would.
 double d_of(const Peak& p, PeakUnit unit, double wave, double zero) {
@@ -72,36 +80,34 @@ double given_zero(const IndexOptions& o) {
 }
 
 // The options of the run at the working wavelength: a d list, WAVE = W',
-// D1 and D2 scaled unless a --card of the user gives them, no zero.
-IndexOptions working_options(const IndexOptions& given, float working, float scale) {
+// D1 and D2 as in `sp` where it scaled them, no zero.
+IndexOptions working_options(const IndexOptions& given, const ShortPatternRecord& sp) {
   IndexOptions o = given;
   o.list.unit = PeakUnit::D;
-  o.wave = working;
-  o.wave_text = card_number(working);
+  o.wave = sp.working_wave;
+  o.wave_text = card_number(sp.working_wave);
   o.zero.clear();
   o.cards = cards_without(given.cards, {"WAVE", "ZERO"});
-  const std::array<float, REAL_KEYWORDS> d = real_defaults();
-  std::string tolerances;
-  for (const auto& [key, at] : {std::pair{"D1", KW_D1}, std::pair{"D2", KW_D2}}) {
-    if (card_sets(given.cards, key)) continue;
-    const float v = d[static_cast<std::size_t>(at - FIRST_REAL_KEYWORD)] * scale;
-    tolerances += (tolerances.empty() ? "" : ",") + std::string(key) + "=" + card_number(v);
-  }
+  const std::string tolerances = tolerance_items(sp, ",");
   if (!tolerances.empty()) o.cards.push_back(tolerances);
   return o;
 }
 
 }  // namespace
 
-std::string short_pattern_line(const ShortPatternRecord& sp) {
-  return " SHORT PATTERN: " + std::to_string(sp.test_lines) +
-         (sp.test_lines == 1 ? " LINE" : " LINES") +
-         " BELOW SIN2(THETA) = 0.327 AT THE WAVELENGTH " + fixed_decimals(sp.wave, 6) +
-         " A; RUN AT A WORKING WAVELENGTH " + fixed_decimals(sp.working_wave, 6) + " A";
+std::string short_pattern_lines(const ShortPatternRecord& sp) {
+  std::string t = " SHORT PATTERN: " + std::to_string(sp.test_lines) +
+                  (sp.test_lines == 1 ? " LINE" : " LINES") +
+                  " BELOW SIN2(THETA) = 0.327 AT THE WAVELENGTH " + fixed_decimals(sp.wave, 6) +
+                  " A; RUN AT A WORKING WAVELENGTH " + fixed_decimals(sp.working_wave, 6) + " A\n";
+  const std::string tolerances = tolerance_items(sp, " ");
+  if (!tolerances.empty())
+    t += " TOLERANCES " + tolerances + " (THE DEFAULTS SCALED TO THE WORKING WAVELENGTH)\n";
+  return t;
 }
 
 int settle_short_pattern(const IndexOptions& given, IndexPeaks& pk, std::string& text,
-                         std::ostream& screen, std::ostream& errors, IndexReport* report) {
+                         std::ostream& errors, IndexReport* report) {
   const std::string& name = pk.options.peaks;
   const std::optional<int> refused = too_few_test_lines(text, name);
   if (!refused && pk.few_low_lines.empty()) return -1;
@@ -122,8 +128,17 @@ int settle_short_pattern(const IndexOptions& given, IndexPeaks& pk, std::string&
   const float working =
       static_cast<float>(2.0 * d[static_cast<std::size_t>(k - 1)] * std::sqrt(kShortPatternSin2));
   const float scale = working / pk.wave;
+  ShortPatternRecord sp;
+  sp.on = true;
+  sp.wave = pk.wave;
+  sp.working_wave = working;
+  sp.lines_used = k;
+  sp.d_line = static_cast<float>(d[static_cast<std::size_t>(k - 1)]);
+  const std::array<float, REAL_KEYWORDS> defaults = real_defaults();
+  if (!card_sets(given.cards, "D1")) sp.D1 = defaults[KW_D1 - FIRST_REAL_KEYWORD] * scale;
+  if (!card_sets(given.cards, "D2")) sp.D2 = defaults[KW_D2 - FIRST_REAL_KEYWORD] * scale;
 
-  IndexOptions o = working_options(given, working, scale);
+  IndexOptions o = working_options(given, sp);
   std::vector<std::string> items;
   std::vector<InputLine> lines;
   try {
@@ -142,28 +157,14 @@ int settle_short_pattern(const IndexOptions& given, IndexPeaks& pk, std::string&
   // higher orders the reader leaves out of them) keeps its refusal.
   if (too_few_test_lines(working_text, name)) return keep_refusal();
 
-  ShortPatternRecord& sp = pk.short_pattern;
-  sp.on = true;
-  sp.wave = pk.wave;
-  sp.working_wave = working;
   sp.test_lines = refused ? *refused : 0;
   if (!refused) {
     for (const Peak& p : peaks) sp.test_lines += p.sin2 - 0.327f > 0.0f ? 0 : 1;
   }
-  sp.lines_used = k;
-  sp.d_line = static_cast<float>(d[static_cast<std::size_t>(k - 1)]);
+  pk.short_pattern = sp;
   text = working_text;
   pk.items = items;
   if (pk.profile) pk.profile->card_note.clear();  // the list read back runs as this one
-  screen << short_pattern_line(sp) << '\n';
-  std::string tolerances;
-  for (const char* key : {"D1", "D2"}) {
-    if (!card_sets(given.cards, key)) {
-      tolerances += std::string(tolerances.empty() ? "" : " ") + key + "=" + card_value_of(o.cards, key);
-    }
-  }
-  if (!tolerances.empty())
-    screen << " TOLERANCES " << tolerances << " (THE DEFAULTS SCALED TO THE WORKING WAVELENGTH)\n";
   return -1;
 }
 

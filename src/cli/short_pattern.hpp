@@ -31,15 +31,16 @@ std::optional<int> too_few_test_lines(const std::string& text, const std::string
 
 // Where the input `text` of the peak list would be refused for too few test
 // lines, turns it (and peaks.items) into the short pattern's input and sets
-// peaks.short_pattern, with its screen lines. `given` are the options as
+// peaks.short_pattern. `given` are the options as
 // the user gave them (before a profile's run added its tolerance). A list
 // the short pattern cannot help keeps its refusal. Returns -1 to go on,
 // else the exit status after the message.
 int settle_short_pattern(const IndexOptions& given, IndexPeaks& peaks, std::string& text,
-                         std::ostream& screen, std::ostream& errors, IndexReport* report);
+                         std::ostream& errors, IndexReport* report);
 
-// "SHORT PATTERN: 2 LINES BELOW SIN2(THETA) = 0.327 AT THE WAVELENGTH
-// 1.540598 A; RUN AT A WORKING WAVELENGTH 0.938440 A"
-std::string short_pattern_line(const ShortPatternRecord& sp);
+// The screen lines of a short pattern: " SHORT PATTERN: 2 LINES BELOW
+// SIN2(THETA) = 0.327 AT THE WAVELENGTH 1.540560 A; RUN AT A WORKING
+// WAVELENGTH 0.938440 A", and the tolerances it scaled.
+std::string short_pattern_lines(const ShortPatternRecord& sp);
 
 }  // namespace korva

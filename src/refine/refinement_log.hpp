@@ -155,6 +155,7 @@ struct ShortPatternRecord {
   int test_lines = 0;         // test lines at `wave`
   int lines_used = 0;         // k: the lines put below the limit (min(N, 8))
   float d_line = 0.0f;        // d of line k, A
+  float D1 = 0.0f, D2 = 0.0f;  // the defaults scaled by working_wave / wave; 0: a --card gave it
 };
 
 struct RefinementLog {

@@ -59,7 +59,8 @@ json short_pattern_json(const ShortPatternRecord& sp) {
           {"lines_used", sp.lines_used},
           {"d_of_last_line_used", json_real(sp.d_line)},
           {"sin2_limit", 0.327},
-          {"tables_at", "wavelength"}};
+          {"D1", sp.D1 > 0.0f ? json(json_real(sp.D1)) : json(nullptr)},
+          {"D2", sp.D2 > 0.0f ? json(json_real(sp.D2)) : json(nullptr)}};
 }
 
 void lines_at_user_wavelength(json& problem, const ShortPatternRecord& sp) {
