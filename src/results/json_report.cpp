@@ -7,7 +7,7 @@
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 #include "results/program_version.hpp"
-#include "results/short_pattern_json.hpp"
+#include "results/short_pattern_results.hpp"
 #include "results/utf8_text.hpp"
 
 namespace korva {
@@ -418,7 +418,6 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
     p["answer"] = answer_json(final_answer(r));
     p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
-    if (r.short_pattern != nullptr) lines_at_user_wavelength(p, *r.short_pattern);
     problems.push_back(p);
   }
   if (log.short_pattern.on) doc["short_pattern"] = short_pattern_json(log.short_pattern);

@@ -179,6 +179,7 @@ TEST_F(ShortPatternRun, OnAProfileTheWorkingWavelengthsScalingReplacesTheProfile
     s.peaks.push_back({2.0 * std::asin(1.4 / (2.0 * d)) * 180.0 / 3.14159265358979, 2000.0});
     d8 = d;
   }
+  const double first = s.peaks[0].two_theta;
   const Profile p = make_profile(s);
   std::string t = "# fcc copper at 1.4 A\n";
   for (std::size_t i = 0; i < p.x.size(); ++i) {
@@ -199,6 +200,11 @@ TEST_F(ShortPatternRun, OnAProfileTheWorkingWavelengthsScalingReplacesTheProfile
   EXPECT_NEAR(par["D2"].get<double>(), 0.0004 * scale, 4e-7);
   EXPECT_EQ(doc["problems"][0]["answer"]["system"], "cubic");
   EXPECT_NEAR(doc["problems"][0]["answer"]["cell"]["a"].get<double>(), 3.615, 0.002);
+  // The line table on the profile's own 2-theta scale.
+  const json& row = doc["problems"][0]["accepted_cell"]["lines"][0];
+  EXPECT_EQ(row["observed"], 1);
+  EXPECT_NEAR(row["2theta_obs"].get<double>(), first, 0.01);
+  EXPECT_NEAR(row["2theta_calc"].get<double>(), first, 0.02);
 }
 
 }  // namespace
