@@ -102,7 +102,8 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
     if (rc != nullptr) row.recheck_runs = static_cast<int>(rc->runs.size());
     if (r.problem != nullptr && r.problem->parameters_read) {
       const ProblemParameters& p = r.problem->parameters;
-      row.wavelength = p.WAVE;
+      // A short pattern ran at its working wavelength; the row gives the user's.
+      row.wavelength = log.short_pattern.on ? log.short_pattern.wave : p.WAVE;
       row.wavelength_source = !wave_source.empty() ? wave_source : p.wave_given ? "file" : "assumed";
     }
     rows.push_back(row);

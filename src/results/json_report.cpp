@@ -418,6 +418,9 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
         r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
     p["answer"] = answer_json(final_answer(r));
     p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
+    // A short pattern's WAVE is the working wavelength; `wavelength` is the user's.
+    if (r.short_pattern != nullptr && p["parameters"].is_object())
+      p["parameters"]["wavelength"] = json_real(r.short_pattern->wave);
     problems.push_back(p);
   }
   if (log.short_pattern.on) doc["short_pattern"] = short_pattern_json(log.short_pattern);

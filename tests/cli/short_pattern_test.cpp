@@ -72,6 +72,7 @@ TEST_F(ShortPatternRun, TwoThetaListIsRunAsDValuesAtTheWorkingWavelength) {
   EXPECT_EQ(sp["lines_used"], 7);
   const json& p = doc["problems"][0];
   EXPECT_EQ(p["parameters"]["WAVE"], 0.93843997);
+  EXPECT_EQ(p["parameters"]["wavelength"], 1.54056);
   EXPECT_EQ(p["answer"]["doubt"], "few_lines");
   EXPECT_EQ(p["answer"]["doubts"], (std::vector<std::string>{"few_lines", "only_n_lines"}));
   EXPECT_EQ(p["answer"]["M_lines"], 7);

@@ -105,6 +105,9 @@ TEST(AnswerDoubts, TheRechecksDoubtIsUnchanged) {
   EXPECT_EQ(p["answer"]["doubts"], (std::vector<std::string>{"few_lines", "only_n_lines"}));
   const SummaryRow row = rows_of_run("x.csv", log, "", "", "")[0];
   EXPECT_EQ(row.message, "doubtful: a short pattern, few lines indexed, only 7 lines");
+  // The row names the user's wavelength, not the working one.
+  log.problems.back().parameters.WAVE = 0.93844f;
+  EXPECT_EQ(rows_of_run("x.csv", log, "", "", "")[0].wavelength, 1.54056f);
 }
 
 }  // namespace
