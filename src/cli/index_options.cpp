@@ -557,6 +557,62 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   return o;
 }
 
+namespace {
+
+// The items of a --card text, blanks left out ("END*" and empty ones too).
+std::vector<std::string> card_text_items(const std::string& text) {
+  std::string compact;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') compact += c;
+  }
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= compact.size()) {
+    const std::size_t end = std::min(compact.find(',', start), compact.size());
+    std::string item = compact.substr(start, end - start);
+    start = end + 1;
+    if (!item.empty() && item != "END*") out.push_back(std::move(item));
+  }
+  return out;
+}
+
+std::string item_key(const std::string& item) { return item.substr(0, item.find('=')); }
+
+}  // namespace
+
+bool card_sets(const std::vector<std::string>& cards, const std::string& key) {
+  for (const std::string& text : cards) {
+    for (const std::string& item : card_text_items(text)) {
+      if (item_key(item) == key) return true;
+    }
+  }
+  return false;
+}
+
+std::string card_value_of(const std::vector<std::string>& cards, const std::string& key) {
+  std::string value;
+  for (const std::string& text : cards) {
+    for (const std::string& item : card_text_items(text)) {
+      if (item_key(item) == key && item.size() > key.size()) value = item.substr(key.size() + 1);
+    }
+  }
+  return value;
+}
+
+std::vector<std::string> cards_without(const std::vector<std::string>& cards,
+                                       const std::vector<std::string>& keys) {
+  std::vector<std::string> out;
+  for (const std::string& text : cards) {
+    std::string kept;
+    for (const std::string& item : card_text_items(text)) {
+      if (std::find(keys.begin(), keys.end(), item_key(item)) != keys.end()) continue;
+      kept += (kept.empty() ? "" : ",") + item;
+    }
+    if (!kept.empty()) out.push_back(kept);
+  }
+  return out;
+}
+
 std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<float>* card_wave,
                                           int lines) {
   const std::vector<std::string> names = keyword_names();

@@ -1,6 +1,7 @@
 #include "cli/result_files.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "common/files.hpp"
@@ -10,6 +11,7 @@
 #include "results/page_pattern.hpp"
 #include "results/json_report.hpp"
 #include "results/profile_plot.hpp"
+#include "results/short_pattern_results.hpp"
 
 namespace korva {
 
@@ -56,13 +58,26 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   return {};
 }
 
+namespace {
+
+// The log as the result files show it: a short pattern's line tables at
+// the user's wavelength.
+const RefinementLog& shown_log(const RefinementLog& log, std::optional<RefinementLog>& converted) {
+  if (!log.short_pattern.on) return log;
+  converted = lines_at_user_wavelength(log);
+  return *converted;
+}
+
+}  // namespace
+
 nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
                            const std::string& stop_message) {
   const JsonSource js{source.interface,
                       source.no_file ? nlohmann::json(nullptr) : nlohmann::json(source.input_file),
                       source.peak_list, stop_message, source.peak_search, source.wave_source,
                       source.intensity};
-  return json_report(log, js);
+  std::optional<RefinementLog> converted;
+  return json_report(shown_log(log, converted), js);
 }
 
 std::string result_json_text(const nlohmann::json& document) {
@@ -84,8 +99,10 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   }
   if (!files.plot.empty()) {
     PlotSource ps{std::filesystem::path(source.input_file).filename().string(), source.intensity};
-    const std::string svg =
-        source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
+    std::optional<RefinementLog> converted;
+    const RefinementLog& shown = shown_log(log, converted);
+    const std::string svg = source.profile != nullptr ? profile_plot_svg(shown, *source.profile)
+                                                      : fit_plot_svg(shown, ps);
     if (const std::string why = write_text_file(files.plot, svg); !why.empty()) {
       errors << "korva90: cannot write the plot \"" << files.plot << "\": " << why << '\n';
       status = 1;

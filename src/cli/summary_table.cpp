@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kColumns[] = {
     "file",     "problem",      "status", "system", "a",      "b",   "c",
     "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
-    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source"};
+    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source",
+    "M_lines"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) { return shortest_number(v); }
@@ -80,7 +81,8 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           secs(r.cpu_s),
           one_line(r.message),
           real(r.wavelength),
-          r.wavelength_source};
+          r.wavelength_source,
+          whole(r.M_lines)};
 }
 
 std::string csv_field(const std::string& f) {
@@ -162,6 +164,7 @@ SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& n
   r.message = f[18];
   r.wavelength = number<float>(f[19], name, line, "wavelength");
   r.wavelength_source = f[20];
+  r.M_lines = number<int>(f[21], name, line, "M_lines");
   return r;
 }
 
@@ -238,6 +241,7 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["message"] = one_line(row.message);
   j["wavelength"] = real(row.wavelength);
   j["wavelength_source"] = row.wavelength_source.empty() ? ordered_json(nullptr) : ordered_json(row.wavelength_source);
+  j["M_lines"] = whole(row.M_lines);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
   return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);

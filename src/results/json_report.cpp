@@ -9,6 +9,7 @@
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 #include "results/program_version.hpp"
+#include "results/short_pattern_results.hpp"
 #include "results/space_group_hints_json.hpp"
 #include "results/utf8_text.hpp"
 
@@ -297,15 +298,18 @@ json answer_json(const FinalAnswer& a) {
   j["run"] = a.source == FinalAnswer::Source::Recheck ? json(a.run) : json(nullptr);
   j["doubtful"] = a.doubtful();
   j["doubt"] = a.doubt;
+  j["doubts"] = a.doubts;
   if (a.cell == nullptr) {
     j["system"] = nullptr;
     j["cell"] = nullptr;
     j["M20"] = nullptr;
+    j["M_lines"] = nullptr;
     j["F_N"] = nullptr;
   } else {
     j["system"] = crystal_system_name(a.zero_answer ? a.zero_ISYM : a.cell->ISYM);
     j["cell"] = constants_json(a.zero_answer ? a.zero_cell : a.cell->cell);
     j["M20"] = a.zero_answer ? a.zero_M20 : a.cell->M20;
+    j["M_lines"] = a.M_lines;
     const MeritBlock* b = a.zero_answer ? nullptr : all_lines_block(*a.cell);
     j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
   }
@@ -425,8 +429,12 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
             ? space_group_hints_json(answer_space_group_hints(r, answer, source.intensity))
             : json(nullptr);
     p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
+    // A short pattern's WAVE is the working wavelength; `wavelength` is the user's.
+    if (r.short_pattern != nullptr && p["parameters"].is_object())
+      p["parameters"]["wavelength"] = json_real(r.short_pattern->wave);
     problems.push_back(p);
   }
+  if (log.short_pattern.on) doc["short_pattern"] = short_pattern_json(log.short_pattern);
   doc["problems"] = problems;
   make_text_valid(doc);
   return doc;

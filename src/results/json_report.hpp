@@ -30,6 +30,8 @@ struct JsonSource {
   std::map<std::string, float> intensity;
 };
 
+// A short pattern's log is taken as it is: the result files give it with
+// its line tables at the user's wavelength (lines_at_user_wavelength).
 nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);
 
 // The reduction object of an accepted cell.
