@@ -50,4 +50,41 @@ RecheckRun stage_four_run(int number) {
   return run;
 }
 
+CardChanges stage_five_change() {
+  CardChanges c;
+  c.vol_at_least = kStageFiveVolume;
+  c.cem_at_least = kStageFiveCem;
+  return c;
+}
+
+CardChanges stage_six_change(int card_mono) {
+  CardChanges c;
+  for (int i = 0; i < 3; ++i) c.ms_at_least[i] = kStageSixSums[i];
+  if (card_mono == 0) c.mono_if_none = kStageSixMono;
+  return c;
+}
+
+bool stage_five_due(const StageAnswer& answer) { return !answer.any || answer.doubtful; }
+
+bool stage_five_replaces(const StageAnswer& first, const StageAnswer& five) {
+  if (!five.any) return false;
+  return !first.any || (!five.doubtful && five.M20 > first.M20);
+}
+
+bool stage_six_due(const StageAnswer& answer) {
+  return !answer.any || (answer.ISYM == kTriclinic && answer.from_stage_three);
+}
+
+bool stage_six_replaces(const StageAnswer& six) {
+  return six.any && six.ISYM < kTriclinic && !six.doubtful;
+}
+
+CardChanges with_base(CardChanges c, const CardChanges& base) {
+  c.vol_at_least = base.vol_at_least;
+  for (int i = 0; i < 3; ++i) c.ms_at_least[i] = base.ms_at_least[i];
+  c.mono_if_none = base.mono_if_none;
+  if (base.cem_at_least > c.cem_at_least) c.cem_at_least = base.cem_at_least;
+  return c;
+}
+
 }  // namespace korva
