@@ -147,6 +147,9 @@ class Rechecker {
       c = accepted_candidate(run);
     }
     if (c != nullptr) add_candidate(list, group, &run, run.accepted, *c, run_zero(run));
+    for (int i : failed_on_complete_list(run.log.cells)) {
+      add_candidate(list, group, &run, i, run.log.cells[static_cast<std::size_t>(i)], run_zero(run));
+    }
   }
 
   // The choice over the group's candidates. With `merit_first` (where the
@@ -410,6 +413,9 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   const bool merit_first = zero_runs > 0;
 
   if (accepted != nullptr) k.add_candidate(problem, 0, nullptr, accepted_index, *accepted, 0.0);
+  for (int i : failed_on_complete_list(cells)) {
+    k.add_candidate(problem, 0, nullptr, i, cells[static_cast<std::size_t>(i)], 0.0);
+  }
   GroupChoice g;
   // Step Z: the card as given on the list corrected by each trial zero; each
   // run's accepted cell enters the pool as run 0's does.

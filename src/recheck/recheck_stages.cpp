@@ -16,6 +16,22 @@ const RefinedCell* accepted_candidate(const RecheckRun& run) {
   return c.refined && c.M20 >= kRecheckMerit ? &c : nullptr;
 }
 
+std::vector<int> failed_on_complete_list(const std::vector<RefinedCell>& cells) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const RefinedCell& c = cells[i];
+    // Guard: a cell is judged on the complete list only after it passed on
+    // the working list, so such a cell that was not accepted failed there,
+    // unless it was tried next in a higher symmetry (the next cell is on the
+    // complete list too); after a failure the trials go on on the working list.
+    const bool next_on_complete = i + 1 < cells.size() && cells[i + 1].complete_list;
+    if (c.complete_list && !c.accepted && !next_on_complete && c.refined && c.M20 >= kRecheckMerit) {
+      out.push_back(static_cast<int>(i));
+    }
+  }
+  return out;
+}
+
 bool stage_three_due(bool tric_card, bool doubtful, int observed_lines,
                      std::span<const Candidate> pool) {
   if (tric_card || !doubtful || observed_lines < kStageThreeLines) return false;

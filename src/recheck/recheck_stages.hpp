@@ -1,7 +1,9 @@
 #pragma once
 // The later stages of a recheck and what enters its pool. Every stage adds
-// only a run's accepted cell (refined, M(20) of 20 or more): cells a run
-// refined but did not accept are never candidates.
+// a run's accepted cell (refined, M(20) of 20 or more), and a cell that
+// passed on the working line list but failed on the complete list, when it
+// has M(20) of 20 or more there; other cells a run refined are never
+// candidates.
 //   stage 3: eight triclinic runs (TRIC=1, the user's MERIT), each with one of
 //            the observed lines 1..8 left out; when the user's card has no
 //            TRIC=1, the choice after stage 2 is still doubtful (or there is
@@ -39,6 +41,11 @@ inline constexpr int kStageSixMono = 130;
 
 // The run's accepted cell when it is a candidate, else null.
 const RefinedCell* accepted_candidate(const RecheckRun& run);
+
+// The cells of a run's log that passed on the working list and then failed
+// on the complete list, refined there with M(20) of 20 or more: candidates
+// judged on their complete-list figures. Positions in `cells`.
+std::vector<int> failed_on_complete_list(const std::vector<RefinedCell>& cells);
 
 bool stage_three_due(bool tric_card, bool doubtful, int observed_lines,
                      std::span<const Candidate> pool);
