@@ -95,7 +95,13 @@ void print_choice(RunState& s, const RecheckResult& r) {
   const Candidate& c = r.pool[static_cast<std::size_t>(ch.chosen)];
   Line l;
   l << NL << " CHOSEN: CANDIDATE" << I(3, ch.chosen + 1) << " FROM RUN" << I(3, c.run) << ", ";
-  if (r.from_stage > 0) l << "THE ANSWER OF STAGE" << I(2, r.from_stage) << ", ";
+  bool later = false;
+  for (const Candidate& k : r.pool) later = later || k.group > 0;
+  if (r.from_stage > 0) {
+    l << "THE ANSWER OF STAGE" << I(2, r.from_stage) << ", ";
+  } else if (later) {
+    l << "THE ANSWER BEFORE STAGE 5, ";
+  }
   if (ch.considered == 1) {
     l << "THE ONLY CANDIDATE";
   } else {
