@@ -12,8 +12,8 @@
 //   stage 4: one run in a larger volume (VOL = -4|VOL|, CEM at least 40,
 //            MERIT=20, each within its keyword range), when the pool is still
 //            empty after the stages before;
-//   stage 5: the recheck again (its first run, then stages 1 to 4) on the
-//            same list with |VOL| at least 10000 (its sign kept) and CEM at
+//   stage 5: the recheck again (its first run, then stages 1, 2 and 4; no
+//            triclinic stage) on the same list with |VOL| at least 10000 (its sign kept) and CEM at
 //            least 40, when the answer after stage 4 is none or doubtful; its
 //            answer replaces the first when the first is none, or when it is
 //            not doubtful and its M(20) is higher;
