@@ -18,6 +18,13 @@ struct CardChanges {
   float cem_at_least = 0.0f;       // > 0: CEM raised to this value, within its range
   bool zero_given = false;         // a 2-theta or theta list is corrected by a trial zero
   double zero = 0.0;               // the trial zero in degrees 2-theta: 2theta - zero is used
+  // Changes of the stages that run the whole recheck again; applied before
+  // the others, which then work on the values they leave.
+  float vol_at_least = 0.0f;       // > 0: |VOL| raised to this, its sign kept
+  int ms_at_least[3] = {0, 0, 0};  // > 0: MS1, MS2, MS3 raised to these, within their range
+  int mono_if_none = 0;            // > 0: MONO set to this where the card gives MONO=0
+  // The observed lines as read, not adjusted by their higher orders (IDIV=0).
+  bool unsharpened = false;
 };
 
 // Applies the keyword changes to the values the cards gave. A changed run

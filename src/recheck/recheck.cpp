@@ -70,50 +70,6 @@ bool same_cell(const RefinedCell& a, const RefinedCell& b) {
   return false;
 }
 
-
-void add_candidate(const RunState& list, std::vector<Candidate>& pool, int run, int log_index,
-                   const RefinedCell& cell, double zero) {
-  for (const Candidate& c : pool) {
-    if (same_cell(c.cell, cell)) return;
-  }
-  Candidate c;
-  c.run = run;
-  c.log_index = log_index;
-  c.cell = cell;
-  c.zero = zero;
-  c.fig = figures_on_complete_list(list, cell);
-  pool.push_back(c);
-}
-
-// The choice over the pool. With `merit_first` (where the zero treatment
-// ran), candidates whose own listed M(20) is below 20 are dropped first when
-// any candidate reaches 20.
-void choose_in(RecheckResult& r, bool merit_first) {
-  std::vector<int> index;
-  bool any = false;
-  for (const Candidate& c : r.pool) any = any || c.cell.M20 >= kRecheckMerit;
-  for (std::size_t i = 0; i < r.pool.size(); ++i) {
-    if (!(merit_first && any) || r.pool[i].cell.M20 >= kRecheckMerit) index.push_back(static_cast<int>(i));
-  }
-  std::vector<CellFigures> figures;
-  figures.reserve(index.size());
-  for (int i : index) figures.push_back(r.pool[static_cast<std::size_t>(i)].fig);
-  r.choice = choose(figures);
-  const auto back = [&](int k) { return k < 0 ? k : index[static_cast<std::size_t>(k)]; };
-  r.choice.chosen = back(r.choice.chosen);
-  r.choice.highest = back(r.choice.highest);
-  r.choice.merit_dropped = index.size() < r.pool.size();
-  // Guard: the chosen cell is judged as run 0's cell was, on its own
-  // indexed-line table over the complete line list (for run 0's cell that
-  // table is the one its listing shows).
-  if (r.choice.chosen < 0) {
-    r.chosen_doubt = doubt_of(false, 0, 0);
-    return;
-  }
-  const CellFigures& f = r.pool[static_cast<std::size_t>(r.choice.chosen)].fig;
-  r.chosen_doubt = doubt_of(true, f.table_M20, f.table_first_unindexed);
-}
-
 void finish_run(const RunState& list, RecheckRun& run) {
   if (run.accepted >= 0) {
     run.accepted_figures =
@@ -129,6 +85,280 @@ void keep_chosen_list(RecheckResult& r, ZeroLists& lists) {
   if (zero == 0.0) return;
   const RunState& list = lists.on(zero);
   for (int i = 1; i <= list.NDELN1; ++i) r.chosen_list.push_back(list.SQD(i));
+}
+
+// The choice within one group of the pool, with the chosen cell judged again.
+struct GroupChoice {
+  Choice choice;
+  DoubtVerdict doubt;
+  bool doubtful() const { return choice.chosen < 0 || doubt.doubtful(); }
+};
+
+// The runs of one problem's recheck and of the rechecks inside stages 5 and
+// 6, on one pool of threads; the runs and candidates go into one result.
+class Rechecker {
+ public:
+  Rechecker(const RunState& problem, const std::string& text, int lines_before, bool tric_card,
+            WorkPool& workers, const RecheckProgress& progress, RecheckResult& r)
+      : problem_(problem),
+        text_(text),
+        lines_before_(lines_before),
+        tric_card_(tric_card),
+        input_name_(problem.io.input_name(problem.IIN)),
+        workers_(workers),
+        progress_(progress),
+        r_(r),
+        lists_(problem, text, lines_before) {}
+
+  ZeroLists& lists() { return lists_; }
+  std::vector<RecheckRun>& runs() { return runs_; }
+  int next_number() const { return static_cast<int>(runs_.size()) + 1; }
+
+  // Guard: a cell enters the pool once for each list: the same cell found
+  // on lists corrected by different zeros stays two candidates, each judged
+  // on its own list.
+  void add_candidate(const RunState& list, int group, const RecheckRun* run, int log_index,
+                     const RefinedCell& cell, double zero) {
+    for (const Candidate& c : r_.pool) {
+      if (c.group == group && c.zero == zero && same_cell(c.cell, cell)) return;
+    }
+    Candidate c;
+    c.run = run != nullptr ? run->number : 0;
+    c.stage = run != nullptr ? run->stage : 0;
+    c.inner_stage = run != nullptr ? run->inner_stage : -1;
+    c.group = group;
+    c.log_index = log_index;
+    c.cell = cell;
+    c.zero = zero;
+    c.fig = figures_on_complete_list(list, cell);
+    r_.pool.push_back(c);
+  }
+
+  // A run's accepted cell into the group's pool. `as_given`: the run stands
+  // for the problem as given (a trial zero's run, the first run of stage 5
+  // or 6), so its accepted cell enters as run 0's does, whatever its M(20).
+  void add_accepted(RecheckRun& run, int group, bool as_given) {
+    const RunState& list = lists_.on(run_zero(run));
+    finish_run(list, run);
+    const RefinedCell* c = nullptr;
+    if (as_given) {
+      if (run.accepted >= 0) c = &run.log.cells[static_cast<std::size_t>(run.accepted)];
+    } else {
+      c = accepted_candidate(run);
+    }
+    if (c != nullptr) add_candidate(list, group, &run, run.accepted, *c, run_zero(run));
+    for (int i : failed_on_complete_list(run.log.cells)) {
+      add_candidate(list, group, &run, i, run.log.cells[static_cast<std::size_t>(i)], run_zero(run));
+    }
+  }
+
+  // The choice over the group's candidates. With `merit_first` (where the
+  // zero treatment ran), candidates whose own listed M(20) is below 20 are
+  // dropped first when any candidate reaches 20.
+  GroupChoice choose_in(int group, bool merit_first) const {
+    std::vector<int> members;
+    for (std::size_t i = 0; i < r_.pool.size(); ++i) {
+      if (r_.pool[i].group == group) members.push_back(static_cast<int>(i));
+    }
+    bool any = false;
+    for (int i : members) any = any || at(i).cell.M20 >= kRecheckMerit;
+    std::vector<int> index;
+    for (int i : members) {
+      if (!(merit_first && any) || at(i).cell.M20 >= kRecheckMerit) index.push_back(i);
+    }
+    std::vector<CellFigures> figures;
+    figures.reserve(index.size());
+    for (int i : index) figures.push_back(at(i).fig);
+    GroupChoice g;
+    g.choice = choose(figures);
+    const auto back = [&](int k) { return k < 0 ? k : index[static_cast<std::size_t>(k)]; };
+    g.choice.chosen = back(g.choice.chosen);
+    g.choice.highest = back(g.choice.highest);
+    g.choice.merit_dropped = index.size() < members.size();
+    g.choice.considered = static_cast<int>(members.size());
+    // Guard: the chosen cell is judged as run 0's cell was, on its own
+    // indexed-line table over the complete line list (for run 0's cell that
+    // table is the one its listing shows).
+    if (g.choice.chosen < 0) {
+      g.doubt = doubt_of(false, 0, 0);
+    } else {
+      const CellFigures& f = at(g.choice.chosen).fig;
+      g.doubt = doubt_of(true, f.table_M20, f.table_first_unindexed);
+    }
+    return g;
+  }
+
+  // A stage on the pool once the one before has settled.
+  void run_stage(std::vector<RecheckRun> stage, int group, bool as_given = false) {
+    {
+      RunOrderScreen screen(stage.size(), progress_);
+      screen.open_to(stage.size());
+      std::vector<std::function<void()>> jobs;
+      for (std::size_t i = 0; i < stage.size(); ++i) {
+        jobs.emplace_back([&, i] {
+          screen.give(i, run_line(stage[i]));
+          execute_run(text_, input_name_, stage[i], std::stop_token{}, lines_before_);
+        });
+      }
+      WorkPool::Batch batch(workers_, std::move(jobs));
+    }
+    for (RecheckRun& run : stage) {
+      add_accepted(run, group, as_given);
+      runs_.push_back(std::move(run));
+    }
+  }
+
+  // Stages 1 to 4 of a group on the list corrected by `list_zero`, each run
+  // with `base` added and numbered on from the runs so far; `g` is the
+  // choice before them and after them. The stage flags say which ran.
+  void stages_one_to_four(int group, const CardChanges& base, int stage_label, double list_zero,
+                          bool merit_first, bool triclinic_stage, GroupChoice& g, bool& stage2,
+                          bool& stage3, bool& stage4) {
+    const auto label = [&](RecheckRun& run) {
+      run.change = with_base(run.change, base);
+      if (list_zero != 0.0) {
+        run.change.zero_given = true;
+        run.change.zero = list_zero;
+      }
+      if (stage_label > 0) {
+        run.inner_stage = run.stage;
+        run.stage = stage_label;
+      }
+    };
+    std::vector<RecheckRun> planned = recheck_plan(problem_.NDELN1);
+    const int first_number = next_number();
+    for (RecheckRun& run : planned) {
+      run.number = run.number + first_number - 1;
+      label(run);
+    }
+    const auto stage_of = [&](const RecheckRun& run) { return stage_label > 0 ? run.inner_stage : run.stage; };
+
+    // Guard: stage two starts at once beside stage one, so that free threads
+    // are not idle; it is stopped, and its runs are dropped, when stage one
+    // settles the answer. What is used depends only on stage one's results,
+    // never on how far a stopped run got. The progress lines come out in run
+    // order, and those of a dropped stage never.
+    std::size_t first_stage = 0;
+    while (first_stage < planned.size() && stage_of(planned[first_stage]) == 1) first_stage = first_stage + 1;
+    std::stop_source stage_two;
+    {
+      RunOrderScreen screen(planned.size(), progress_);
+      screen.open_to(first_stage);
+      std::vector<std::function<void()>> jobs;
+      for (std::size_t i = 0; i < planned.size(); ++i) {
+        jobs.emplace_back([&, i] {
+          RecheckRun& run = planned[i];
+          const bool second = stage_of(run) == 2;
+          if (second && stage_two.stop_requested()) return;
+          screen.give(i, run_line(run));
+          execute_run(text_, input_name_, run, second ? stage_two.get_token() : std::stop_token{},
+                      lines_before_);
+        });
+      }
+      WorkPool::Batch batch(workers_, std::move(jobs));
+      batch.wait_first(first_stage);
+      for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i], group, false);
+      g = choose_in(group, merit_first);
+      if (!g.doubt.doubtful()) {
+        stage_two.request_stop();
+      } else {
+        stage2 = true;
+        screen.open_to(planned.size());
+        batch.wait_all();
+      }
+    }  // every job of the batch has returned here
+
+    if (stage2) {
+      for (std::size_t i = first_stage; i < planned.size(); ++i) add_accepted(planned[i], group, false);
+      g = choose_in(group, merit_first);
+    } else {
+      planned.resize(first_stage);
+    }
+    for (RecheckRun& run : planned) runs_.push_back(std::move(run));
+
+    const auto group_pool = [&] {
+      std::vector<Candidate> p;
+      for (const Candidate& c : r_.pool) {
+        if (c.group == group) p.push_back(c);
+      }
+      return p;
+    };
+    if (stage2 && triclinic_stage &&
+        stage_three_due(tric_card_, g.doubtful(), problem_.NDELN1, group_pool())) {
+      stage3 = true;
+      std::vector<RecheckRun> three = stage_three_plan(next_number());
+      for (RecheckRun& run : three) label(run);
+      run_stage(std::move(three), group);
+      g = choose_in(group, merit_first);
+    }
+    if (stage2 && stage_four_due(group_pool())) {
+      stage4 = true;
+      RecheckRun four = stage_four_run(next_number());
+      label(four);
+      run_stage({four}, group);
+      g = choose_in(group, merit_first);
+    }
+  }
+
+  // Stage 5 or 6: the recheck again with `base`, from a first run of its own
+  // on the list corrected by `list_zero`; its answer.
+  GroupChoice inner_recheck(int stage, const CardChanges& base, double list_zero) {
+    RecheckRun first;
+    first.number = next_number();
+    first.stage = stage;
+    first.inner_stage = 0;
+    first.change = base;
+    if (list_zero != 0.0) {
+      first.change.zero_given = true;
+      first.change.zero = list_zero;
+    }
+    run_stage({first}, stage, true);
+    GroupChoice g = choose_in(stage, false);
+    if (!g.doubtful()) return g;
+    bool two = false, three = false, four = false;
+    // Guard: without the triclinic stage. Its runs at |VOL| 10000 cost ten
+    // times the others, and stage 6 takes no triclinic answer.
+    stages_one_to_four(stage, base, stage, list_zero, false, false, g, two, three, four);
+    return g;
+  }
+
+  StageAnswer answer_of(const GroupChoice& g) const {
+    StageAnswer a;
+    if (g.choice.chosen < 0) return a;
+    const Candidate& c = at(g.choice.chosen);
+    a.any = true;
+    a.ISYM = c.cell.ISYM;
+    a.doubtful = g.doubt.doubtful();
+    a.M20 = c.fig.table_M20;
+    a.from_stage_three = c.stage == 3 || c.inner_stage == 3;
+    return a;
+  }
+
+ private:
+  const Candidate& at(int i) const { return r_.pool[static_cast<std::size_t>(i)]; }
+
+  static std::string run_line(const RecheckRun& run) {
+    return (Line() << "RECHECK RUN" << I(3, run.number) << ": " << change_text(run.change)).str();
+  }
+
+  const RunState& problem_;
+  const std::string& text_;
+  int lines_before_;
+  bool tric_card_;
+  std::string input_name_;
+  WorkPool& workers_;
+  const RecheckProgress& progress_;
+  RecheckResult& r_;
+  ZeroLists lists_;
+  std::vector<RecheckRun> runs_;
+};
+
+// The most runs a recheck can make: step Z, stages 1 to 4, and stages 5 and
+// 6 each with a first run of their own and stages 1, 2 and 4 again.
+std::size_t most_runs(std::size_t zero_runs, int lines, bool tric_card) {
+  const std::size_t planned = recheck_plan(lines).size();
+  const bool third = stage_three_due(tric_card, true, lines, {});
+  return zero_runs + planned + (third ? kStageThreeRuns : 0) + 1 + 2 * (1 + planned + 1);
 }
 
 }  // namespace
@@ -151,160 +381,89 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   } else {
     r.run0 = doubt_of(false, 0, 0);
   }
+  // The zero treatment: 2-theta and theta lists only, and not when the card
+  // gives the zero (ZERO) or turns the treatment off (ZEROFIT=0).
+  const bool two_theta = problem.zerofit == 1 && (problem.choice == 2 || problem.choice == 3);
+  if (two_theta) r.observed = observed_two_theta(problem, text, lines_before);
   if (!r.run0.doubtful()) return r;
   // The runs go on the caller's pool (a series lends its own threads), else
   // on a pool of the recheck's own.
   std::optional<WorkPool> own;
   WorkPool& workers = problem.work_pool != nullptr ? *problem.work_pool : own.emplace(threads);
 
-  // The zero treatment: 2-theta and theta lists only, and not when the card
-  // gives the zero (ZERO) or turns the treatment off (ZEROFIT=0).
-  r.zero_treatment = problem.zerofit == 1 && problem.zero == 0.0f &&
-                     (problem.choice == 2 || problem.choice == 3);
-  if (r.zero_treatment) r.estimate = estimate_zero(two_theta_list(problem));
-  ZeroLists lists(problem, text, lines_before);
+  r.zero_treatment = two_theta && problem.zero == 0.0f;
+  if (r.zero_treatment) r.estimate = estimate_zero(r.observed);
+  Rechecker k(problem, text, lines_before, tric_card, workers, progress, r);
 
-  std::vector<RecheckRun> runs;
+  std::vector<RecheckRun> step;
   for (double z : r.estimate.trial_zeros) {
     RecheckRun run;
-    run.number = static_cast<int>(runs.size()) + 1;
+    run.number = static_cast<int>(step.size()) + 1;
     run.stage = 0;
     run.change.zero_given = true;
     run.change.zero = z;
-    runs.push_back(run);
+    step.push_back(run);
   }
-  const std::size_t zero_runs = runs.size();
-  std::vector<RecheckRun> planned = recheck_plan(problem.NDELN1);
-  const bool third_possible = stage_three_due(tric_card, true, problem.NDELN1, {});
-  const std::size_t most = zero_runs + planned.size() + (third_possible ? kStageThreeRuns : 0) + 1;
-  progress("RECHECK: " + doubt_text(r.run0) + ", UP TO " + std::to_string(most) + " MORE RUNS");
-  const auto run_line = [](const RecheckRun& run) {
-    return (Line() << "RECHECK RUN" << I(3, run.number) << ": " << change_text(run.change)).str();
-  };
-  const std::string input_name = problem.io.input_name(problem.IIN);
-  const auto add_accepted = [&](RecheckRun& run) {
-    const RunState& list = lists.on(run_zero(run));
-    finish_run(list, run);
-    if (const RefinedCell* c = accepted_candidate(run); c != nullptr) {
-      add_candidate(list, r.pool, run.number, run.accepted, *c, run_zero(run));
-    }
-  };
+  const std::size_t zero_runs = step.size();
+  progress("RECHECK: " + doubt_text(r.run0) + ", UP TO " +
+           std::to_string(most_runs(zero_runs, problem.NDELN1, tric_card)) + " MORE RUNS");
   // Guard: "where the zero treatment runs" is read as "where step Z ran":
   // a list that looks unshifted gets no trial zeros and today's choice, so
   // its outcome cannot change.
   const bool merit_first = zero_runs > 0;
-  const auto doubtful = [&] { return r.choice.chosen < 0 || r.chosen_doubt.doubtful(); };
 
-  // A stage on the pool once the one before has settled.
-  const auto run_stage = [&](std::vector<RecheckRun> stage) {
-    {
-      RunOrderScreen screen(stage.size(), progress);
-      screen.open_to(stage.size());
-      std::vector<std::function<void()>> jobs;
-      for (std::size_t i = 0; i < stage.size(); ++i) {
-        jobs.emplace_back([&, i] {
-          screen.give(i, run_line(stage[i]));
-          execute_run(text, input_name, stage[i], std::stop_token{}, lines_before);
-        });
-      }
-      WorkPool::Batch batch(workers, std::move(jobs));
-    }
-    for (RecheckRun& run : stage) {
-      add_accepted(run);
-      runs.push_back(std::move(run));
-    }
-    choose_in(r, merit_first);
-  };
-
-  if (accepted != nullptr) add_candidate(problem, r.pool, 0, accepted_index, *accepted, 0.0);
-  // Step Z: the card as given on the list corrected by each trial zero.
+  if (accepted != nullptr) k.add_candidate(problem, 0, nullptr, accepted_index, *accepted, 0.0);
+  for (int i : failed_on_complete_list(cells)) {
+    k.add_candidate(problem, 0, nullptr, i, cells[static_cast<std::size_t>(i)], 0.0);
+  }
+  GroupChoice g;
+  // Step Z: the card as given on the list corrected by each trial zero; each
+  // run's accepted cell enters the pool as run 0's does.
   double list_zero = 0.0;
   if (zero_runs > 0) {
-    std::vector<RecheckRun> step(runs.begin(), runs.end());
-    runs.clear();
-    run_stage(std::move(step));
-    if (!doubtful()) {
-      r.runs = std::move(runs);
-      keep_chosen_list(r, lists);
+    k.run_stage(std::move(step), 0, true);
+    g = k.choose_in(0, merit_first);
+    r.choice = g.choice;
+    r.chosen_doubt = g.doubt;
+    if (!g.doubtful()) {
+      r.runs = std::move(k.runs());
+      keep_chosen_list(r, k.lists());
       return r;
     }
-    if (r.choice.chosen >= 0) {
-      list_zero = r.pool[static_cast<std::size_t>(r.choice.chosen)].zero;
+    if (g.choice.chosen >= 0) {
+      list_zero = r.pool[static_cast<std::size_t>(g.choice.chosen)].zero;
     } else if (!r.estimate.peaks.empty() && std::fabs(r.estimate.peaks.front().Z) >= kUnshiftedZero) {
       list_zero = std::round(r.estimate.peaks.front().Z * 1000.0) / 1000.0;
     }
   }
   r.list_zero = list_zero;
-  for (RecheckRun& run : planned) {
-    run.number = run.number + static_cast<int>(zero_runs);
-    if (list_zero != 0.0) {
-      run.change.zero_given = true;
-      run.change.zero = list_zero;
-    }
-  }
+  k.stages_one_to_four(0, CardChanges{}, 0, list_zero, merit_first, true, g, r.stage2, r.stage3,
+                       r.stage4);
+  r.choice = g.choice;
+  r.chosen_doubt = g.doubt;
 
-  // Guard: stage two starts at once beside stage one, so that free threads
-  // are not idle; it is stopped, and its runs are dropped, when stage one
-  // settles the answer. What is used depends only on stage one's results,
-  // never on how far a stopped run got. The progress lines come out in run
-  // order, and those of a dropped stage never.
-  std::size_t first_stage = 0;
-  while (first_stage < planned.size() && planned[first_stage].stage == 1) first_stage = first_stage + 1;
-  std::stop_source stage_two;
-  {
-    RunOrderScreen screen(planned.size(), progress);
-    screen.open_to(first_stage);
-    std::vector<std::function<void()>> jobs;
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-      jobs.emplace_back([&, i] {
-        RecheckRun& run = planned[i];
-        const bool second = run.stage == 2;
-        if (second && stage_two.stop_requested()) return;
-        screen.give(i, run_line(run));
-        execute_run(text, input_name, run, second ? stage_two.get_token() : std::stop_token{},
-                    lines_before);
-      });
+  // Stages 5 and 6: the recheck again with a larger volume, then with wider
+  // monoclinic limits, each from a first run of its own on the same list.
+  if (stage_five_due(k.answer_of(g))) {
+    r.stage5 = true;
+    const GroupChoice five = k.inner_recheck(5, stage_five_change(), list_zero);
+    if (stage_five_replaces(k.answer_of(g), k.answer_of(five))) {
+      g = five;
+      r.from_stage = 5;
     }
-    WorkPool::Batch batch(workers, std::move(jobs));
-    batch.wait_first(first_stage);
-    for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i]);
-    choose_in(r, merit_first);
-    if (!r.chosen_doubt.doubtful()) {
-      stage_two.request_stop();
-    } else {
-      r.stage2 = true;
-      screen.open_to(planned.size());
-      batch.wait_all();
+  }
+  if (stage_six_due(k.answer_of(g))) {
+    r.stage6 = true;
+    const GroupChoice six = k.inner_recheck(6, stage_six_change(problem.MONO), list_zero);
+    if (stage_six_replaces(k.answer_of(six))) {
+      g = six;
+      r.from_stage = 6;
     }
-  }  // every job of the batch has returned here
-
-  if (r.stage2) {
-    for (std::size_t i = first_stage; i < planned.size(); ++i) add_accepted(planned[i]);
-    choose_in(r, merit_first);
-  } else {
-    planned.resize(first_stage);
   }
-  for (RecheckRun& run : planned) runs.push_back(std::move(run));
-
-  const auto on_list = [&](std::vector<RecheckRun> stage) {
-    for (RecheckRun& run : stage) {
-      if (list_zero != 0.0) {
-        run.change.zero_given = true;
-        run.change.zero = list_zero;
-      }
-    }
-    return stage;
-  };
-  if (r.stage2 && stage_three_due(tric_card, doubtful(), problem.NDELN1, r.pool)) {
-    r.stage3 = true;
-    run_stage(on_list(stage_three_plan(static_cast<int>(runs.size()) + 1)));
-  }
-  if (r.stage2 && stage_four_due(r.pool)) {
-    r.stage4 = true;
-    run_stage(on_list({stage_four_run(static_cast<int>(runs.size()) + 1)}));
-  }
-  r.runs = std::move(runs);
-  keep_chosen_list(r, lists);
+  r.choice = g.choice;
+  r.chosen_doubt = g.doubt;
+  r.runs = std::move(k.runs());
+  keep_chosen_list(r, k.lists());
   return r;
 }
 
@@ -325,10 +484,18 @@ RecheckRecord recheck_record(const RecheckResult& r, int problem) {
   rec.stage2 = r.stage2;
   rec.stage3 = r.stage3;
   rec.stage4 = r.stage4;
+  rec.stage5 = r.stage5;
+  rec.stage6 = r.stage6;
+  rec.from_stage = r.from_stage;
+  rec.considered = r.choice.considered;
   for (const RecheckRun& run : r.runs) {
     RecheckRunRecord x;
     x.number = run.number;
     x.stage = run.stage;
+    x.inner_stage = run.inner_stage;
+    x.vol_at_least = run.change.vol_at_least;
+    for (int i = 0; i < 3; ++i) x.ms_at_least[i] = run.change.ms_at_least[i];
+    x.mono = run.change.mono_if_none;
     x.change = change_text(run.change);
     x.omit_line = run.change.omit_line;
     x.two_volume = run.change.two_volume;
@@ -433,7 +600,7 @@ void recheck_problem(RunState& s, const ProblemWatch& watch) {
   } else if (r.zero_treatment || r.zero_fitted) {
     print_zero_section(s, r);
   }
-  if (r.zero_fitted && r.zero_fit.ok && std::fabs(r.zero_fit.Z) >= kZeroAnswer) {
+  if (r.zero_fitted && r.zero_fit.ok && zero_is_answer(r.zero_fit.Z, r.zero_fit.sigma)) {
     to_screen(s, free_form((Line() << "ZERO POINT: Z=" << F(8, 4, static_cast<float>(r.zero_fit.Z))
                                    << " DEG.; THE CELL REFINED WITH IT IS THE ANSWER")
                                .str()));

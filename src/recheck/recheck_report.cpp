@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "common/text.hpp"
 #include "recheck/recheck_choice.hpp"
@@ -51,6 +52,18 @@ void print_runs(RunState& s, const RecheckResult& r) {
   } else if (!r.stage2) {
     to_listings(s, Line() << " STAGES 1 AND 2 NOT NEEDED: THE CELL CHOSEN AFTER THE TRIAL ZEROS IS NOT DOUBTFUL");
   }
+  // The rechecks inside stages 5 and 6, named by the change of their first run.
+  for (int stage = 5; stage <= 6; ++stage) {
+    if (!(stage == 5 ? r.stage5 : r.stage6)) continue;
+    for (const RecheckRun& run : r.runs) {
+      if (run.stage != stage || run.inner_stage != 0) continue;
+      CardChanges base = run.change;
+      base.zero_given = false;
+      to_listings(s, Line() << " STAGE" << I(2, stage) << ", THE RECHECK AGAIN WITH " << change_text(base) << ": "
+                            << (r.from_stage == stage ? "ITS ANSWER REPLACES THE ONE BEFORE"
+                                                      : "THE ANSWER BEFORE IT STAYS"));
+    }
+  }
 }
 
 void print_candidates(RunState& s, const RecheckResult& r) {
@@ -82,7 +95,14 @@ void print_choice(RunState& s, const RecheckResult& r) {
   const Candidate& c = r.pool[static_cast<std::size_t>(ch.chosen)];
   Line l;
   l << NL << " CHOSEN: CANDIDATE" << I(3, ch.chosen + 1) << " FROM RUN" << I(3, c.run) << ", ";
-  if (r.pool.size() == 1) {
+  bool later = false;
+  for (const Candidate& k : r.pool) later = later || k.group > 0;
+  if (r.from_stage > 0) {
+    l << "THE ANSWER OF STAGE" << I(2, r.from_stage) << ", ";
+  } else if (later) {
+    l << "THE ANSWER BEFORE STAGE 5, ";
+  }
+  if (ch.considered == 1) {
     l << "THE ONLY CANDIDATE";
   } else {
     if (ch.merit_dropped) l << "M(20) BELOW 20 DROPPED, ";
@@ -129,8 +149,8 @@ void print_zero_fit(RunState& s, const RecheckResult& r) {
                         << " VOLUME=" << F(10, 2, static_cast<float>(c[6])));
   to_listings(s, Line() << "   ON THE CORRECTED LIST: M(20)=" << I(4, f.M20) << " UNINDEXED AMONG THE FIRST 20="
                         << I(3, f.U20));
-  if (std::fabs(f.Z) >= kZeroAnswer) {
-    to_listings(s, Line() << " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE)");
+  if (zero_is_answer(f.Z, f.sigma)) {
+    to_listings(s, Line() << " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE AND 2 E.S.D.)");
   }
 }
 
@@ -181,18 +201,22 @@ void print_run_listings(RunState& s, const RecheckResult& r) {
 namespace {
 
 std::string base_change_text(const CardChanges& c) {
-  if (c.omit_line > 0) {
-    return (Line() << (c.triclinic ? "TRIC=1, " : "") << "LINE" << I(3, c.omit_line) << " LEFT OUT")
-        .str();
+  std::vector<std::string> parts;
+  if (c.vol_at_least > 0.0f) parts.push_back("|VOL|>=" + std::to_string(static_cast<int>(c.vol_at_least)));
+  if (c.ms_at_least[0] > 0 || c.ms_at_least[1] > 0 || c.ms_at_least[2] > 0) {
+    parts.push_back("MS>=" + std::to_string(c.ms_at_least[0]) + "," + std::to_string(c.ms_at_least[1]) +
+                    "," + std::to_string(c.ms_at_least[2]));
   }
+  if (c.mono_if_none > 0) parts.push_back("MONO=" + std::to_string(c.mono_if_none));
+  if (c.two_volume) parts.push_back("VOL=-|VOL|");
+  if (c.volume_factor > 0) parts.push_back("VOL=-" + std::to_string(c.volume_factor) + "|VOL|");
+  if (c.cem_at_least > 0.0f) parts.push_back("CEM=" + std::to_string(static_cast<int>(c.cem_at_least)));
+  if (c.double_tolerances) parts.push_back("D1 AND D2 DOUBLED");
+  if (c.triclinic) parts.push_back("TRIC=1");
+  if (c.omit_line > 0) parts.push_back((Line() << "LINE" << I(3, c.omit_line) << " LEFT OUT").str());
+  if (c.merit > 0) parts.push_back((Line() << "MERIT=" << I(2, c.merit)).str());
   std::string t;
-  if (c.two_volume) t += "VOL=-|VOL|, ";
-  if (c.volume_factor > 0) t += "VOL=-" + std::to_string(c.volume_factor) + "|VOL|, ";
-  if (c.cem_at_least > 0.0f) {
-    t += "CEM=" + std::to_string(static_cast<int>(c.cem_at_least)) + ", ";
-  }
-  if (c.double_tolerances) t += "D1 AND D2 DOUBLED, ";
-  if (c.merit > 0) t += (Line() << "MERIT=" << I(2, c.merit)).str();
+  for (const std::string& p : parts) t += (t.empty() ? "" : ", ") + p;
   return t;
 }
 

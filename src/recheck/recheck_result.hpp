@@ -41,8 +41,11 @@ struct CellFigures {
 
 // One further run of the problem.
 struct RecheckRun {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out); then stages 3, 4
-  int stage = 0;     // 0: step Z (a trial zero), 1 to 4: the stages
+  int number = 0;  // 1, 2: stage one; 3..10: stage two (line number - 2 left out); then stages 3 to 6
+  int stage = 0;     // 0: step Z (a trial zero), 1 to 6: the stages
+  // Stages 5 and 6 run the recheck again with a change of their own: 0 for
+  // its first run (the card as given), 1 to 4 for its stages; -1 elsewhere.
+  int inner_stage = -1;
   CardChanges change;
   bool finished = false;  // the problem ran to its end
   std::string error;      // the input error that ended it early, if any
@@ -55,6 +58,9 @@ struct RecheckRun {
 // A cell of the pool.
 struct Candidate {
   int run = 0;        // 0 = the problem as given
+  int stage = 0;      // the stage of its run (0: the problem as given or step Z)
+  int inner_stage = -1;  // of its run, in stages 5 and 6
+  int group = 0;      // 0: the first recheck; 5, 6: the recheck inside that stage
   int log_index = 0;  // position of the cell in that run's log
   RefinedCell cell;
   CellFigures fig;   // on the complete list corrected by `zero`
@@ -69,6 +75,7 @@ struct Choice {
   bool volume_tie = false;  // the highest M was shared with a larger cell; the smaller won
   int divisor = 0;          // n of the derivative check, 0 = not applied
   bool merit_dropped = false;  // candidates with M(20) below 20 were dropped first
+  int considered = 0;          // the candidates the rule chose among
 };
 
 struct RecheckResult {
@@ -77,11 +84,15 @@ struct RecheckResult {
   bool stage2 = false;             // stage two was needed
   bool stage3 = false;             // the triclinic runs with a line left out ran
   bool stage4 = false;             // the run in a larger volume ran
+  bool stage5 = false;             // the recheck ran again with |VOL| at least 10000
+  bool stage6 = false;             // the recheck ran again with wider monoclinic limits
+  int from_stage = 0;              // 5 or 6: that stage's answer replaced the one before
   std::vector<Candidate> pool;     // candidates, in run order then log order
-  Choice choice;                   // over the whole pool
+  Choice choice;                   // over the candidates of the group the answer came from
   DoubtVerdict chosen_doubt;       // the chosen cell judged again
   bool zero_treatment = false;     // a 2-theta list: the zero was estimated
   ZeroEstimate estimate;           // the estimate from line pairs (zero_treatment)
+  std::vector<double> observed;    // the 2-theta list as observed, for the estimate
   double list_zero = 0.0;          // the zero of the list stages 1 and later ran on
   std::vector<float> chosen_list;  // the complete list corrected by the chosen zero (empty: as given)
   bool zero_fitted = false;        // the zero was refined with the answer's cell

@@ -105,7 +105,8 @@ ZeroEstimate estimate_zero(std::span<const double> two_theta) {
     e.trial_zeros.assign(std::begin(kGrid), std::end(kGrid));
     return e;
   }
-  if (std::fabs(e.peaks.front().Z) < kUnshiftedZero) return e;
+  // Guard: a first peak below 0.03 does not stop a later one from being a
+  // trial zero; the list looks unshifted only when no peak reaches 0.03.
   for (const ZeroPeak& p : e.peaks) {
     if (e.trial_zeros.size() == 2) break;
     if (std::fabs(p.Z) >= kUnshiftedZero) e.trial_zeros.push_back(rounded(p.Z, 0.001));

@@ -14,7 +14,7 @@ inline constexpr double kZeroSearchRange = 0.3;   // Z in [-0.3, +0.3] degrees
 inline constexpr double kZeroVoteWindow = 0.02;   // a vote lies within this of the value
 inline constexpr double kZeroPeakWindow = 0.04;   // a peak uses up the values within this
 inline constexpr int kZeroPeaks = 5;
-inline constexpr double kUnshiftedZero = 0.03;    // a first peak below this: no trial zeros
+inline constexpr double kUnshiftedZero = 0.03;    // a peak below this is no trial zero
 
 // One pair value: the zero at which line j is the n-th order of line i.
 struct ZeroPairValue {
@@ -38,7 +38,8 @@ struct ZeroEstimate {
 // The pair values of the first 30 lines (2-theta in degrees, as observed).
 std::vector<ZeroPairValue> zero_pair_values(std::span<const double> two_theta);
 
-// Pair values, peaks and trial zeros of an observed 2-theta list.
+// Pair values, peaks and trial zeros of an observed 2-theta list: the first
+// two peaks of 0.03 or more, or the grid when no two pairs agree.
 ZeroEstimate estimate_zero(std::span<const double> two_theta);
 
 }  // namespace korva

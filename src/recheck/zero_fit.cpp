@@ -38,8 +38,10 @@ void fit_zero(const RunState& s, const std::vector<RefinedCell>& cells, RecheckR
   std::vector<double> observed = two_theta_list(s);
   for (double& t : observed) t = t + static_cast<double>(s.zero);
   if (s.zero == 0.0f && !r.zero_treatment) {
+    // The estimate reads the lines as observed, before the low ones are
+    // adjusted by their higher orders.
     r.zero_treatment = true;
-    r.estimate = estimate_zero(observed);
+    r.estimate = estimate_zero(r.observed.empty() ? observed : r.observed);
   }
   const RefinedCell* cell = nullptr;
   double zero = static_cast<double>(s.zero);

@@ -32,4 +32,9 @@ class ZeroLists {
 // list order.
 std::vector<double> two_theta_list(const RunState& problem);
 
+// The same list as observed: the low lines not adjusted by their higher
+// orders (IDIV=0), so that their own errors show.
+std::vector<double> observed_two_theta(const RunState& problem, const std::string& text,
+                                       int lines_before);
+
 }  // namespace korva

@@ -164,6 +164,10 @@ double merit(const std::vector<double>& sq, const std::vector<double>& delta,
 
 }  // namespace
 
+bool zero_is_answer(double Z, double sigma) {
+  return std::fabs(Z) >= kZeroAnswer && std::fabs(Z) >= kZeroAnswerSigmas * sigma;
+}
+
 std::vector<SinForm> symmetry_basis(const SinForm& form) {
   const double largest = std::max({form[0], form[1], form[2]});
   const double tol = kZeroSymmetryTolerance * std::fabs(largest);

@@ -20,6 +20,7 @@ inline constexpr double kZeroSymmetryTolerance = 2e-4;  // relative to the large
 inline constexpr double kZeroLimit = 0.5;               // |Z| beyond this aborts a start
 inline constexpr double kZeroStartStep = 0.05;          // starts at the zero and +-0.05 around it
 inline constexpr double kZeroAnswer = 0.01;             // |Z| from which the refined cell is the answer
+inline constexpr double kZeroAnswerSigmas = 2.0;        // ... when |Z| is also this many e.s.d.
 
 struct ZeroFitSettings {
   double wave = 1.5405981;
@@ -48,6 +49,10 @@ struct ZeroFit {
 // lines among the first 20, then the highest M over all lines.
 ZeroFit refine_zero(std::span<const double> two_theta_obs, const SinForm& form,
                     std::span<const double> starts, const ZeroFitSettings& settings);
+
+// The cell refined with the zero is the answer: |Z| of 0.01 degrees or more
+// and at least two e.s.d. (a smaller zero is the noise of the list).
+bool zero_is_answer(double Z, double sigma);
 
 // The direct cell of a form: a, b, c (A), alpha, beta, gamma (degrees), volume.
 std::array<double, 7> cell_of_form(const SinForm& form, double wave);

@@ -80,8 +80,9 @@ struct RecheckFiguresRecord {
 
 // One further run of a recheck.
 struct RecheckRunRecord {
-  int number = 0;  // 1, 2: stage one; 3..10: stage two; then stages 3 and 4
+  int number = 0;  // 1, 2: stage one; 3..10: stage two; then stages 3 to 6
   int stage = 0;
+  int inner_stage = -1;  // stages 5 and 6: 0 their first run, 1 to 4 their stages; else -1
   std::string change;  // the change in the card or the list, as listed
   int omit_line = 0;   // the observed line left out, 0 = none
   bool two_volume = false, double_tolerances = false;
@@ -89,6 +90,9 @@ struct RecheckRunRecord {
   bool triclinic = false;  // TRIC=1 set by the run
   int volume_factor = 0;   // VOL = -volume_factor*|VOL|, 0 = not set
   float cem_at_least = 0.0f;  // CEM raised to at least this, 0 = as given
+  float vol_at_least = 0.0f;  // |VOL| raised to at least this, 0 = as given
+  int ms_at_least[3] = {0, 0, 0};  // MS1..MS3 raised to at least these, 0 = as given
+  int mono = 0;               // MONO set where the card has none, 0 = as given
   bool zero_given = false;    // the run's list was corrected by a trial zero
   double zero = 0.0;
   bool finished = false;  // the problem ran to its end
@@ -114,6 +118,9 @@ struct RecheckRecord {
   int doubt_line = 0;   // line_unindexed: the first unindexed line among 1..10
   bool stage2 = false;  // stage two was needed
   bool stage3 = false, stage4 = false;  // the triclinic and the large-cell stage ran
+  bool stage5 = false, stage6 = false;  // the recheck ran again (larger volume, monoclinic limits)
+  int from_stage = 0;                   // 5 or 6: the answer is that stage's, else 0
+  int considered = 0;                   // the candidates the choice was made among
   std::vector<RecheckRunRecord> runs;
   std::vector<RecheckCandidateRecord> candidates;
   int chosen = -1;              // index into candidates, -1 = no candidate

@@ -5,6 +5,7 @@
 
 #include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
+#include "recheck/zero_refinement.hpp"
 
 namespace korva {
 
@@ -30,7 +31,9 @@ namespace {
 // corrected list; an unindexed line of the cell it came from stays a doubt
 // while the corrected list leaves lines unindexed.
 void take_zero_answer(const RecheckRecord& rc, FinalAnswer& a) {
-  if (a.cell == nullptr || !rc.zero_refined || std::fabs(rc.refined_zero) < kZeroAnswerLimit) return;
+  if (a.cell == nullptr || !rc.zero_refined || !zero_is_answer(rc.refined_zero, rc.refined_sigma)) {
+    return;
+  }
   a.zero_answer = true;
   a.zero = rc.refined_zero;
   a.zero_sigma = rc.refined_sigma;

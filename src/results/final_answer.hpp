@@ -32,16 +32,13 @@ struct FinalAnswer {
   int M_lines = 0;  // N of its M(N): 20, or the observed lines when fewer
   bool doubtful() const { return doubt != "none"; }
   // The cell refined together with a zero of the 2-theta scale, which is
-  // the answer when |zero| is 0.01 degrees or more (the cell above is the
-  // one it started from).
+  // the answer when |zero| is 0.01 degrees or more and at least two e.s.d.
+  // (the cell above is the one it started from).
   bool zero_answer = false;
   double zero = 0.0, zero_sigma = 0.0;  // degrees
   int zero_ISYM = 0, zero_M20 = 0;      // M(20) on the list corrected by the zero
   CellConstants zero_cell;              // a, b, c, angles and volume; no deviations
 };
-
-// |Z| from which the cell refined with the zero is the answer.
-inline constexpr double kZeroAnswerLimit = 0.01;
 
 FinalAnswer final_answer(const ProblemResults& r);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/text.hpp"
+#include "recheck/zero_refinement.hpp"
 #include "results/answer_space_groups.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
@@ -169,6 +170,7 @@ json run_json(const RecheckRunRecord& run) {
   json j;
   j["run"] = run.number;
   j["stage"] = run.stage;
+  j["inner_stage"] = run.inner_stage >= 0 ? json(run.inner_stage) : json(nullptr);
   j["change"] = run.change;
   j["card_changes"] = {{"VOL_negative", run.two_volume},
                        {"D1_D2_doubled", run.double_tolerances},
@@ -177,7 +179,14 @@ json run_json(const RecheckRunRecord& run) {
                        {"TRIC", run.triclinic ? json(1) : json(nullptr)},
                        {"VOL_times", run.volume_factor > 0 ? json(run.volume_factor) : json(nullptr)},
                        {"CEM_at_least", run.cem_at_least > 0.0f ? json(json_real(run.cem_at_least))
+                                                                : json(nullptr)},
+                       {"VOL_at_least", run.vol_at_least > 0.0f ? json(json_real(run.vol_at_least))
                                                                 : json(nullptr)}};
+  static constexpr const char* kSums[3] = {"MS1", "MS2", "MS3"};
+  for (int i = 0; i < 3; ++i) {
+    j["card_changes"][kSums[i]] = run.ms_at_least[i] > 0 ? json(run.ms_at_least[i]) : json(nullptr);
+  }
+  j["card_changes"]["MONO"] = run.mono > 0 ? json(run.mono) : json(nullptr);
   j["trial_zero_deg"] = run.zero_given ? json(run.zero) : json(nullptr);
   j["finished"] = run.finished;
   j["error"] = run.error.empty() ? json(nullptr) : json(run.error);
@@ -205,11 +214,12 @@ json figures_json(const RecheckFiguresRecord& f) {
 // Why the choice rule took the chosen candidate, as the listing's choice line.
 std::string choice_reason(const RecheckRecord& r, std::string& rule) {
   std::string t;
-  if (r.candidates.size() == 1) {
+  if (r.from_stage > 0) t = "the answer of stage " + std::to_string(r.from_stage) + ": ";
+  if (r.considered == 1) {
     rule = "only_candidate";
-    t = "the only candidate";
+    t += "the only candidate";
   } else {
-    if (r.all_over_u) t = "every candidate leaves more than 2 of the first 20 lines unindexed; ";
+    if (r.all_over_u) t += "every candidate leaves more than 2 of the first 20 lines unindexed; ";
     if (r.divisor > 0) {
       rule = "derivative";
       t += "its volume is 1/" + std::to_string(r.divisor) + " of that of candidate " +
@@ -235,6 +245,8 @@ json recheck_json(const RecheckRecord& r) {
   j["stage2"] = r.stage2;
   j["stage3"] = r.stage3;
   j["stage4"] = r.stage4;
+  j["stage5"] = r.stage5;
+  j["stage6"] = r.stage6;
   json runs = json::array();
   for (const RecheckRunRecord& run : r.runs) runs.push_back(run_json(run));
   j["runs"] = runs;
@@ -265,6 +277,7 @@ json recheck_json(const RecheckRecord& r) {
              {"reason", reason},
              {"highest_M_candidate", r.highest + 1},
              {"divisor", r.divisor > 0 ? json(r.divisor) : json(nullptr)},
+             {"from_stage", r.from_stage > 0 ? json(r.from_stage) : json(nullptr)},
              {"all_over_U", r.all_over_u},
              {"still_doubtful", r.still_doubtful}};
   if (r.still_doubtful) {
@@ -349,7 +362,7 @@ json zero_point_json(const RecheckRecord& r) {
                     {"volume", c[6]},
                     {"m20", r.refined_M20},
                     {"unindexed_in_first_20", r.refined_U20},
-                    {"answer", std::fabs(r.refined_zero) >= 0.01}};
+                    {"answer", zero_is_answer(r.refined_zero, r.refined_sigma)}};
   } else {
     j["refined"] = nullptr;
   }

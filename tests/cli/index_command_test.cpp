@@ -221,7 +221,8 @@ TEST_F(IndexCommand, RecheckIsOnByDefault) {
     const std::string heading = " ***** RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30 *****\n";
     EXPECT_EQ(condensed.find(heading) != std::string::npos, c.recheck);
     EXPECT_EQ(slurp(file("cdwo4.lis")).find(heading) != std::string::npos, c.recheck);
-    EXPECT_EQ(screen.find(" RECHECK: CHOSEN A MONOCLINIC CELL FROM RUN  2\n") != std::string::npos,
+    // Run 1 is the trial zero's; the doubled tolerances of run 3 settle it.
+    EXPECT_EQ(screen.find(" RECHECK: CHOSEN A MONOCLINIC CELL FROM RUN  3\n") != std::string::npos,
               c.recheck);
     const json p = read_json("i.json")["problems"][0];
     if (accepted.is_null()) accepted = p["accepted_cell"];
@@ -229,12 +230,13 @@ TEST_F(IndexCommand, RecheckIsOnByDefault) {
     EXPECT_EQ(p["accepted_cell"]["M20"], 12);
     if (c.recheck) {
       const json& r = p["recheck"];
-      ASSERT_EQ(r["runs"].size(), 2u);
-      EXPECT_EQ(r["runs"][1]["change"], "D1 AND D2 DOUBLED, MERIT=20");
-      EXPECT_EQ(r["runs"][1]["accepted_cell"]["M20"], 59);
+      ASSERT_EQ(r["runs"].size(), 3u);
+      EXPECT_EQ(r["runs"][0]["stage"], 0);
+      EXPECT_EQ(r["runs"][2]["change"], "D1 AND D2 DOUBLED, MERIT=20");
+      EXPECT_EQ(r["runs"][2]["accepted_cell"]["M20"], 59);
       ASSERT_GE(r["candidates"].size(), 2u);
       EXPECT_EQ(r["candidates"][0]["run"], 0);  // run 0's accepted cell comes first
-      EXPECT_EQ(r["choice"]["run"], 2);
+      EXPECT_EQ(r["choice"]["run"], 3);
       EXPECT_NEAR(p["recheck_chosen_cell"]["cell"]["a"].get<double>(), 5.0703, 1e-4);
       EXPECT_NE(
           condensed.find(

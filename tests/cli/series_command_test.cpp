@@ -78,7 +78,9 @@ TEST_F(Series, ExamplesFolderIndexesEveryExample) {
   EXPECT_EQ(r[1].problem, 1);
   EXPECT_EQ(r[2].problem, 2);
   EXPECT_FALSE(r[2].wall_s.has_value());  // the file's time is on its first row
-  EXPECT_EQ(r[4].recheck_runs, 10);       // the peak list's doubtful result was rechecked
+  // The peak list's doubtful result was rechecked: six trial zeros of the
+  // grid, stages 1 and 2, and stage 5's first run with its stages 1 and 2.
+  EXPECT_EQ(r[4].recheck_runs, 27);
   EXPECT_EQ(r[4].doubtful, true);
   std::istringstream screen(screen_.str());
   std::string line;

@@ -134,5 +134,124 @@ TEST(RecheckStages, LargeCellChangeStaysInTheKeywordRanges) {
   EXPECT_EQ(ints[KW_MERIT - 1], integer_defaults()[KW_MERIT - 1]);
 }
 
+StageAnswer answer(int ISYM, bool doubtful, int M20, bool from_three = false) {
+  StageAnswer a;
+  a.any = true;
+  a.ISYM = ISYM;
+  a.doubtful = doubtful;
+  a.M20 = M20;
+  a.from_stage_three = from_three;
+  return a;
+}
+
+TEST(RecheckStages, StagesFiveAndSixRunAndReplaceAtTheirEdges) {
+  const StageAnswer none;
+  EXPECT_TRUE(stage_five_due(none));
+  EXPECT_TRUE(stage_five_due(answer(5, true, 40)));
+  EXPECT_FALSE(stage_five_due(answer(5, false, 25)));
+  struct Five {
+    const char* what;
+    StageAnswer first, five;
+    bool replaces;
+  };
+  const Five fives[] = {
+      {"the first is none: any answer", none, answer(4, true, 12), true},
+      {"nothing found", answer(5, true, 15), none, false},
+      {"not doubtful, higher M(20)", answer(5, true, 25), answer(3, false, 31), true},
+      {"not doubtful, the same M(20)", answer(5, true, 31), answer(3, false, 31), false},
+      {"higher but doubtful", answer(5, true, 15), answer(3, true, 28), false},
+  };
+  for (const Five& c : fives) EXPECT_EQ(stage_five_replaces(c.first, c.five), c.replaces) << c.what;
+  struct Six {
+    const char* what;
+    StageAnswer answer;
+    bool due;
+  };
+  const Six sixes[] = {
+      {"none", none, true},
+      {"triclinic from stage 3", answer(6, false, 45, true), true},
+      {"triclinic from stage 1", answer(6, true, 45, false), false},
+      {"monoclinic from stage 3", answer(5, true, 45, true), false},
+  };
+  for (const Six& c : sixes) EXPECT_EQ(stage_six_due(c.answer), c.due) << c.what;
+  EXPECT_TRUE(stage_six_replaces(answer(5, false, 22)));
+  EXPECT_FALSE(stage_six_replaces(answer(5, true, 60)));
+  EXPECT_FALSE(stage_six_replaces(answer(6, false, 60)));
+  EXPECT_FALSE(stage_six_replaces(none));
+}
+
+TEST(RecheckStages, StagesFiveAndSixChangeTheCardWithinItsRanges) {
+  struct Case {
+    const char* what;
+    CardChanges change;
+    float VOL, CEM;
+    int MS1, MS3, MONO;
+    float new_VOL, new_CEM;
+    int new_MS1, new_MS3, new_MONO;
+    const char* text;
+  };
+  const CardChanges five = stage_five_change();
+  CardChanges five_four = with_base(stage_four_run(30).change, five);
+  const Case cases[] = {
+      {"stage 5, defaults", five, 2000.0f, 25.0f, 2, 3, 0, 10000.0f, 40.0f, 2, 3, 0,
+       "|VOL|>=10000, CEM=40"},
+      {"stage 5 keeps the two-volume sign", five, -3000.0f, 25.0f, 2, 3, 0, -10000.0f, 40.0f, 2, 3, 0,
+       "|VOL|>=10000, CEM=40"},
+      {"stage 5 keeps a larger VOL and CEM", five, 20000.0f, 60.0f, 2, 3, 0, 20000.0f, 60.0f, 2, 3, 0,
+       "|VOL|>=10000, CEM=40"},
+      {"stage 4 inside stage 5", five_four, 2000.0f, 25.0f, 2, 3, 0, -40000.0f, 40.0f, 2, 3, 0,
+       "|VOL|>=10000, VOL=-4|VOL|, CEM=40, MERIT=20"},
+      {"stage 6 on a card without monoclinic trials", stage_six_change(0), 2000.0f, 25.0f, 2, 3, 0,
+       2000.0f, 25.0f, 4, 5, 130, "MS>=4,5,5, MONO=130"},
+      {"stage 6 keeps the card's MONO and a larger MS1", stage_six_change(120), 2000.0f, 25.0f, 5, 3,
+       120, 2000.0f, 25.0f, 5, 5, 120, "MS>=4,5,5"},
+  };
+  for (const Case& c : cases) {
+    std::array<int, INTEGER_KEYWORDS> ints = integer_defaults();
+    std::array<float, REAL_KEYWORDS> reals = real_defaults();
+    reals[KW_VOL - FIRST_REAL_KEYWORD] = c.VOL;
+    reals[KW_CEM - FIRST_REAL_KEYWORD] = c.CEM;
+    ints[KW_MS1 - 1] = c.MS1;
+    ints[KW_MS3 - 1] = c.MS3;
+    ints[KW_MONO - 1] = c.MONO;
+    apply_card_changes(c.change, ints, reals);
+    EXPECT_EQ(reals[KW_VOL - FIRST_REAL_KEYWORD], c.new_VOL) << c.what;
+    EXPECT_EQ(reals[KW_CEM - FIRST_REAL_KEYWORD], c.new_CEM) << c.what;
+    EXPECT_EQ(ints[KW_MS1 - 1], c.new_MS1) << c.what;
+    EXPECT_EQ(ints[KW_MS3 - 1], c.new_MS3) << c.what;
+    EXPECT_EQ(ints[KW_MONO - 1], c.new_MONO) << c.what;
+    EXPECT_EQ(change_text(c.change), c.text) << c.what;
+  }
+  // A stage-two run inside stage 6 names both changes, then the zero.
+  CardChanges left_out;
+  left_out.omit_line = 3;
+  CardChanges inner = with_base(left_out, stage_six_change(0));
+  inner.zero_given = true;
+  inner.zero = -0.044;
+  EXPECT_EQ(change_text(inner), "MS>=4,5,5, MONO=130, LINE  3 LEFT OUT, Z= -.044");
+}
+
+TEST(RecheckStages, ACellThatFailedOnlyOnTheCompleteListIsACandidate) {
+  const auto listed = [](bool complete, bool accepted, int M20, bool refined = true) {
+    RefinedCell c = cell(5, refined, accepted, M20);
+    c.complete_list = complete;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<RefinedCell> cells;
+    std::vector<int> candidates;
+  };
+  const Case cases[] = {
+      {"passed on the working list, failed on the complete one with M(20) 25",
+       {listed(false, false, 33), listed(true, false, 25), listed(false, false, 8)}, {1}},
+      {"failed there with M(20) 19", {listed(false, false, 33), listed(true, false, 19)}, {}},
+      {"accepted on the complete list", {listed(false, false, 33), listed(true, true, 35)}, {}},
+      {"tried next in a higher symmetry", {listed(true, false, 40), listed(true, true, 41)}, {}},
+      {"not refined", {listed(true, false, 40, false)}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failed_on_complete_list(c.cells), c.candidates) << c.what;
+}
+
 }  // namespace
 }  // namespace korva

@@ -72,7 +72,8 @@ TEST(Recheck, BadKeywordValuesAreInputErrors) {
 }
 
 TEST(Recheck, SectionAfterADoubtfulResult) {
-  const std::string text = with_cards(sample_text("mcm_cdwo4"), "MONO=130");
+  // Without the zero treatment, whose trial zero would run first.
+  const std::string text = with_cards(sample_text("mcm_cdwo4"), "MONO=130, ZEROFIT=0");
   const ProgramRun plain = run_text(text, "plain");
   const ProgramRun r = run_text(with_cards(text, "RECHECK=1"), "recheck");
   ASSERT_EQ(r.rc, 0) << r.errors;
@@ -110,7 +111,7 @@ TEST(Recheck, SectionAfterADoubtfulResult) {
   EXPECT_EQ(full_section.find("RECHECK RUN  3"), std::string::npos);
   EXPECT_EQ(section.find("RECHECK RUN"), std::string::npos);
   // Screen: the start and each run, one line each, then the choice.
-  EXPECT_NE(r.screen.find(" RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30, UP TO 19 MORE RUNS\n"),
+  EXPECT_NE(r.screen.find(" RECHECK: M(20) OF THE ACCEPTED CELL   12 < 30, UP TO 43 MORE RUNS\n"),
             std::string::npos);
   EXPECT_NE(r.screen.find(" RECHECK RUN  1: VOL=-|VOL|, MERIT=20\n"), std::string::npos);
   EXPECT_NE(r.screen.find(" RECHECK RUN  2: D1 AND D2 DOUBLED, MERIT=20\n"), std::string::npos);
@@ -142,7 +143,7 @@ TEST(Recheck, ListingsDoNotDependOnTheNumberOfThreads) {
 }
 
 TEST(Recheck, StageTwoLeavesOutEachOfTheFirstEightLines) {
-  const ProgramRun r = run_text(with_cards(sample_text("mcm_y2o3"), "MONO=130, RECHECK=1"), "y2o3");
+  const ProgramRun r = run_text(with_cards(sample_text("mcm_y2o3"), "MONO=130, RECHECK=1, ZEROFIT=0"), "y2o3");
   ASSERT_EQ(r.rc, 0);
   EXPECT_NE(r.condensed.find(" ***** RECHECK: LINE  3 UNINDEXED BY THE ACCEPTED CELL *****"),
             std::string::npos);
@@ -160,7 +161,7 @@ TEST(Recheck, StageTwoLeavesOutEachOfTheFirstEightLines) {
 
 // Nineteen runs, through the triclinic stage, on one thread and on eight.
 TEST(Recheck, TriclinicStageDoesNotDependOnTheNumberOfThreads) {
-  const std::string text = with_cards(sample_text("dev_006"), "RECHECK=1");
+  const std::string text = with_cards(sample_text("dev_006"), "RECHECK=1, ZEROFIT=0");
   const ProgramRun one = run_text(with_cards(text, "JOBS=1"), "one");
   const ProgramRun eight = run_text(with_cards(text, "JOBS=8"), "eight");
   ASSERT_EQ(one.rc, 0);
@@ -172,15 +173,22 @@ TEST(Recheck, TriclinicStageDoesNotDependOnTheNumberOfThreads) {
 
 TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
   // Y2O3, 20 lines: still doubtful after stage 2, but with a cubic candidate.
-  const ProgramRun y2o3 = run_text(with_cards(sample_text("mcm_y2o3"), "MONO=130, RECHECK=1"), "y2o3");
+  const ProgramRun y2o3 = run_text(with_cards(sample_text("mcm_y2o3"), "MONO=130, RECHECK=1, ZEROFIT=0"), "y2o3");
   ASSERT_EQ(y2o3.rc, 0);
   EXPECT_NE(y2o3.condensed.find("; STILL DOUBTFUL\n"), std::string::npos);
-  EXPECT_EQ(y2o3.condensed.find("\n  11 "), std::string::npos);
   EXPECT_EQ(y2o3.full.find("TRIC=1"), std::string::npos);
+  // Still doubtful after stage 4: stage 5 from run 11 finds the same cell,
+  // which is doubtful too, so the first answer stays; no stage 6.
+  EXPECT_NE(y2o3.condensed.find("\n  11 |VOL|>=10000, CEM=40        CUBIC         10.600"), std::string::npos);
+  EXPECT_NE(y2o3.condensed.find("\n STAGE 5, THE RECHECK AGAIN WITH |VOL|>=10000, CEM=40: THE ANSWER BEFORE IT STAYS\n"),
+            std::string::npos);
+  EXPECT_EQ(y2o3.condensed.find("\n  22 "), std::string::npos);
+  EXPECT_NE(y2o3.condensed.find("\n CHOSEN: CANDIDATE  1 FROM RUN  0, THE ANSWER BEFORE STAGE 5, THE ONLY CANDIDATE;"),
+            std::string::npos);
 
   // Nothing accepted in stages 1 and 2, 26 lines: the triclinic runs, whose
   // triclinic cells end the recheck with a pool, so no large-cell run.
-  const ProgramRun tric = run_text(with_cards(sample_text("dev_006"), "RECHECK=1"), "tric");
+  const ProgramRun tric = run_text(with_cards(sample_text("dev_006"), "RECHECK=1, ZEROFIT=0"), "tric");
   ASSERT_EQ(tric.rc, 0);
   for (int k = 1; k <= 8; ++k) {
     const std::string number = std::to_string(10 + k);
@@ -197,7 +205,7 @@ TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
               std::string::npos)
         << k;
   }
-  EXPECT_EQ(tric.condensed.find("\n  19 "), std::string::npos);
+  EXPECT_NE(tric.condensed.find("\n  19 |VOL|>=10000, CEM=40 "), std::string::npos);
   EXPECT_NE(tric.condensed.find("\n  14 TRIC=1, LINE  4 LEFT OUT    TRICLINIC      5.380  11.855"),
             std::string::npos);
   EXPECT_NE(tric.condensed.find("\n CHOSEN: CANDIDATE  2 FROM RUN 17, "), std::string::npos);
@@ -205,26 +213,30 @@ TEST(Recheck, LaterStagesRunOnlyWhenTheirTriggersHold) {
 
   // No accepted triclinic cell with M(20) >= 20 either (run 12's is not
   // refined): the large-cell run, whose monoclinic cell is the only one.
-  const ProgramRun large = run_text(with_cards(sample_text("dev_023"), "RECHECK=1"), "large");
+  const ProgramRun large = run_text(with_cards(sample_text("dev_023"), "RECHECK=1, ZEROFIT=0"), "large");
   ASSERT_EQ(large.rc, 0);
   EXPECT_NE(large.condensed.find("\n  12 TRIC=1, LINE  2 LEFT OUT    TRICLINIC "), std::string::npos);
   EXPECT_NE(large.condensed.find("\n  19 VOL=-4|VOL|, CEM=40, MERIT=20 MONOCLINIC    14.813  20.401"
                                  "   7.960  90.000  93.152  90.000  2401.65    36  1\n"),
             std::string::npos);
-  EXPECT_NE(large.condensed.find("\n CHOSEN: CANDIDATE  1 FROM RUN 19, THE ONLY CANDIDATE"),
+  EXPECT_NE(large.condensed.find("\n CHOSEN: CANDIDATE  1 FROM RUN 19, THE ANSWER BEFORE STAGE 5, THE ONLY CANDIDATE"),
             std::string::npos);
   const std::string run19 = large.full.substr(
       large.full.find(" ***** RECHECK RUN 19: VOL=-4|VOL|, CEM=40, MERIT=20 *****\n"));
   EXPECT_NE(run19.find(" MAX CELL EDGE= 40.0 MAX CELL VOLUME=    8000.0"), std::string::npos);
-  EXPECT_NE(large.screen.find(", UP TO 19 MORE RUNS\n"), std::string::npos);
+  EXPECT_NE(large.screen.find(", UP TO 43 MORE RUNS\n"), std::string::npos);
 }
 
 TEST(Recheck, EmptyPoolSaysNoAcceptedCandidate) {
-  // Eleven lines: no triclinic stage; nothing is accepted in any run.
-  const ProgramRun r = run_text(with_cards(first_lines(sample_text("dev_023"), 11), "RECHECK=1, ZEROFIT=0"), "none");
+  // Eleven lines: no triclinic stage; with MERIT=99 nothing is accepted in
+  // any run, the stages 5 and 6 included.
+  const ProgramRun r =
+      run_text(with_cards(first_lines(sample_text("dev_023"), 11), "RECHECK=1, ZEROFIT=0, MERIT=99"), "none");
   ASSERT_EQ(r.rc, 0);
   EXPECT_EQ(r.full.find("TRIC=1"), std::string::npos);
   EXPECT_NE(r.condensed.find("\n  11 VOL=-4|VOL|, CEM=40, MERIT=20 "), std::string::npos);
+  EXPECT_NE(r.condensed.find("\n STAGE 6, THE RECHECK AGAIN WITH MS>=4,5,5, MONO=130: THE ANSWER BEFORE IT STAYS\n"),
+            std::string::npos);
   EXPECT_NE(r.condensed.find("\n NO ACCEPTED CANDIDATE: NO RUN ACCEPTED A REFINED CELL WITH M(20) OF"
                              " 20 OR MORE\n"),
             std::string::npos);

@@ -84,6 +84,25 @@ TEST(ZeroEstimate, ATinyZeroLooksUnshifted) {
   }
 }
 
+TEST(ZeroEstimate, ASmallFirstPeakDoesNotBlockTheNext) {
+  // Three pairs agree on +0.01, two on -0.15: the first peak is no trial
+  // zero, the second is.
+  std::vector<double> t;
+  for (double s : {0.101, 0.137, 0.163}) {
+    t.push_back(order(s, 1, 0.01));
+    t.push_back(order(s, 2, 0.01));
+  }
+  for (double s : {0.118, 0.149}) {
+    t.push_back(order(s, 1, -0.15));
+    t.push_back(order(s, 2, -0.15));
+  }
+  std::sort(t.begin(), t.end());
+  const ZeroEstimate e = estimate_zero(t);
+  ASSERT_GE(e.peaks.size(), 2u);
+  EXPECT_NEAR(e.peaks[0].Z, 0.01, 0.00011);
+  EXPECT_EQ(e.trial_zeros, (std::vector<double>{-0.15}));
+}
+
 TEST(ZeroEstimate, OnlyTheFirstThirtyLinesAndBothOrders) {
   // 40 lines of a primitive cubic cell: N = 1..40 pairs far beyond line 30.
   std::vector<double> t;

@@ -120,5 +120,20 @@ TEST(ZeroRefinement, AbortsWithTooFewLinesOrAZeroOutOfReach) {
   EXPECT_STREQ(beyond.why, "|Z| above 0.5");
 }
 
+TEST(ZeroRefinement, TheZeroIsTheAnswerFromPointZeroOneAndTwoSigma) {
+  struct Case {
+    double Z, sigma;
+    bool answer;
+  };
+  const Case cases[] = {
+      {0.0198, 0.0040, true},    // Y2O3's zero stays the answer
+      {0.012, 0.008, false},     // under two e.s.d.: noise
+      {-0.012, 0.006, true},     // exactly two e.s.d.
+      {0.0099, 0.0001, false},   // under .01
+      {-0.14, 0.0032, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zero_is_answer(c.Z, c.sigma), c.answer) << c.Z << " " << c.sigma;
+}
+
 }  // namespace
 }  // namespace korva

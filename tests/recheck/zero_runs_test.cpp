@@ -220,7 +220,7 @@ TEST_F(ZeroRecheck, CorundumGetsItsCellFromTheTrialZero) {
                            "   A=   4.76033 B=   4.76033 C=  12.99535 AL=  90.000 BE=  90.000 GA= 120.000"
                            " VOLUME=    255.03\n"
                            "   ON THE CORRECTED LIST: M(20)= 120 UNINDEXED AMONG THE FIRST 20=  0\n"
-                           " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE)\n"),
+                           " THE CELL REFINED WITH THE ZERO IS THE ANSWER (|Z| OF .01 OR MORE AND 2 E.S.D.)\n"),
             std::string::npos);
   const nlohmann::json& f = z["refined"];
   EXPECT_NEAR(f["zero_deg"].get<double>(), 0.14, 0.0005);

@@ -74,9 +74,10 @@ TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
       {"doubtful without RECHECK: M(20) = 12", "mcm_cdwo4", "MONO=130",
        " RESULT: MONOCLINIC A=10.67017 B=5.85392 C=7.63305 ALPHA=90.000 BETA=109.017 GAMMA=90.000"
        " VOL=450.76 M(20)=12 F(20)=13.8 DOUBTFUL: M(20) BELOW 30"},
-      {"doubtful, the recheck chose the cell of run 2", "mcm_cdwo4", "MONO=130, RECHECK=1",
+      // Run 1 is the trial zero's, run 2 the two-volume mode.
+      {"doubtful, the recheck chose the cell of run 3", "mcm_cdwo4", "MONO=130, RECHECK=1",
        " RESULT: MONOCLINIC A=5.07029 B=5.85744 C=5.03002 ALPHA=90.000 BETA=91.500 GAMMA=90.000"
-       " VOL=149.34 M(20)=57 F(20)=60.9 (RECHECK: FROM RUN 2)"},
+       " VOL=149.34 M(20)=57 F(20)=60.9 (RECHECK: FROM RUN 3)"},
       {"doubtful, the recheck kept the accepted cell and its doubt", "mcm_y2o3",
        "RECHECK=1, ZEROFIT=0",
        " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
@@ -143,7 +144,7 @@ TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
 }
 
 // The screen line, the JSON's answer and the plot's verdict name one cell,
-// here the recheck's choice from run 2, not run 0's accepted cell.
+// here the recheck's choice from run 3, not run 0's accepted cell.
 TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
   const std::string screen = run_sample("mcm_cdwo4", "MONO=130, RECHECK=1", true);
   const std::vector<std::string> lines = answer_lines(screen);
@@ -151,7 +152,7 @@ TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
   const nlohmann::json p = nlohmann::json::parse(slurp(file("a.json")))["problems"][0];
   const nlohmann::json& a = p["answer"];
   EXPECT_EQ(a["source"], "recheck");
-  EXPECT_EQ(a["run"], 2);
+  EXPECT_EQ(a["run"], 3);
   EXPECT_EQ(a["doubtful"], false);
   EXPECT_EQ(a["screen"], lines[0].substr(1));
   EXPECT_EQ(a["cell"], p["recheck_chosen_cell"]["cell"]);
@@ -162,7 +163,7 @@ TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
   ASSERT_EQ(svg.error, "");
   const auto verdict = svg.root.find("text", "verdict");
   ASSERT_EQ(verdict.size(), 1u);
-  EXPECT_EQ(verdict[0]->all_text().rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
+  EXPECT_EQ(verdict[0]->all_text().rfind("RECHECK'S CHOICE (from run 3): monoclinic  a=5.0703 b=5.8574"
                                    " c=5.0300",
                                    0),
             0u)

@@ -219,7 +219,7 @@ Line& cell_fields(Line& l, const json& c) {
 // The recheck's runs, candidates, choice and chosen cell read back from the
 // JSON give the recheck section's own lines; the accepted cell stays run 0's.
 TEST_F(JsonReport, RecheckReadsBackAsItsSection) {
-  const json doc = classic_run("mcm_cdwo4", "MONO=130, RECHECK=1,");
+  const json doc = classic_run("mcm_cdwo4", "MONO=130, RECHECK=1, ZEROFIT=0,");
   const json& p = doc["problems"][0];
   const std::string listing = condensed();
   const std::string heading = " ***** RECHECK: ";
@@ -307,7 +307,11 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
     const json& r = one["problems"][0]["recheck"];
     EXPECT_EQ(r["doubt"], c.doubt);
     EXPECT_EQ(r["stage2"], c.stage2);
-    EXPECT_EQ(r["runs"].size(), c.stage2 ? 10u : 2u);
+    // Y2O3 is still doubtful after stage 2: stage 5 runs its first run and
+    // stages 1 and 2 again.
+    EXPECT_EQ(r["stage5"], c.stage2);
+    EXPECT_FALSE(r["stage6"].get<bool>());
+    EXPECT_EQ(r["runs"].size(), c.stage2 ? 21u : 2u);
     // Still doubtful after both stages: the choice says why.
     EXPECT_EQ(r["choice"]["still_doubtful"], c.stage2);
     EXPECT_EQ(r["choice"].value("still_doubtful_reason", ""),
@@ -322,16 +326,17 @@ TEST_F(JsonReport, RecheckDoesNotDependOnTheNumberOfThreads) {
   EXPECT_TRUE(off["problems"][0]["recheck_chosen_cell"].is_null());
 }
 
-// The later stages name themselves: stage 3's triclinic runs and stage 4's
-// large-cell run with their card changes, and the version that has them.
+// The later stages name themselves: stage 3's triclinic runs, stage 4's
+// large-cell run and stage 5's runs with their card changes, and the version
+// that has them.
 TEST_F(JsonReport, RecheckRunsOfTheLaterStages) {
-  const json doc = classic_run("dev_023", "RECHECK=1,");
+  const json doc = classic_run("dev_023", "RECHECK=1, ZEROFIT=0,");
   EXPECT_EQ(doc["format_version"], 4);
   const json& r = doc["problems"][0]["recheck"];
   EXPECT_TRUE(r["stage2"].get<bool>());
   EXPECT_TRUE(r["stage3"].get<bool>());
   EXPECT_TRUE(r["stage4"].get<bool>());
-  ASSERT_EQ(r["runs"].size(), 19u);
+  ASSERT_EQ(r["runs"].size(), 30u);
   for (int k = 1; k <= 8; ++k) {
     const json& run = r["runs"][static_cast<std::size_t>(9 + k)];
     EXPECT_EQ(run["run"], 10 + k);
@@ -352,8 +357,27 @@ TEST_F(JsonReport, RecheckRunsOfTheLaterStages) {
   EXPECT_EQ(four["accepted_cell"]["system"], "monoclinic");
   // Run 12 accepted a cell it could not refine: not a candidate.
   EXPECT_EQ(r["runs"][11]["accepted_cell"]["system"], "triclinic");
-  ASSERT_EQ(r["candidates"].size(), 1u);
+  EXPECT_TRUE(four["inner_stage"].is_null());
+  // Stage 5 (the answer of run 19 is doubtful): its first run, then stages 1
+  // and 2 with |VOL| at least 10000; no triclinic stage inside it.
+  EXPECT_TRUE(r["stage5"].get<bool>());
+  EXPECT_FALSE(r["stage6"].get<bool>());
+  for (std::size_t i = 19; i < 30; ++i) {
+    const json& run = r["runs"][i];
+    EXPECT_EQ(run["stage"], 5);
+    EXPECT_EQ(run["inner_stage"], i == 19 ? 0 : (i < 22 ? 1 : 2));
+    EXPECT_EQ(run["card_changes"]["VOL_at_least"], 10000.0);
+    EXPECT_EQ(run["card_changes"]["CEM_at_least"], 40.0);
+    EXPECT_TRUE(run["card_changes"]["MS1"].is_null());
+    EXPECT_TRUE(run["card_changes"]["MONO"].is_null());
+  }
+  EXPECT_EQ(r["runs"][19]["change"], "|VOL|>=10000, CEM=40");
+  EXPECT_EQ(r["runs"][20]["change"], "|VOL|>=10000, VOL=-|VOL|, CEM=40, MERIT=20");
+  EXPECT_EQ(r["runs"][20]["accepted_cell"]["system"], "monoclinic");
+  // The same cell in stage 5 is doubtful too: the answer stays run 19's.
+  ASSERT_EQ(r["candidates"].size(), 2u);
   EXPECT_EQ(r["choice"]["run"], 19);
+  EXPECT_TRUE(r["choice"]["from_stage"].is_null());
   EXPECT_EQ(r["choice"]["rule"], "only_candidate");
 }
 
