@@ -1,6 +1,7 @@
 #include "report/line.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace korva {
@@ -31,15 +32,35 @@ void increment_digits(std::string& digits) {
 
 std::string format_I(int w, int v) { return right_align(std::to_string(v), w); }
 
-std::string format_F(int w, int d, float v) {
-  if (d < 0) d = 0;
-  if (v != v) return stars(w);  // NaN has no rendering
-  const bool negative = v < 0.0f;
-  // The exact decimal expansion of the float: every float is a finite binary
-  // fraction of at most 149 fractional digits.
+namespace {
+
+// The digits of the exact decimal expansion of `mag` (finite, not negative)
+// through d + 1 decimals, as one integer: floor(mag * 10^(d+1)). False where
+// they do not fit the fast integer path (d > 10 or mag of 2^30 or more).
+bool exact_scaled_digits(float mag, int d, unsigned __int128& out) {
+  if (d > 10) return false;
+  int e = 0;
+  const float fr = std::frexp(mag, &e);  // mag = fr * 2^e, 0.5 <= fr < 1
+  if (e > 30) return false;
+  // mag = m * 2^(e - 24) with m an integer below 2^24.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 24));
+  std::uint64_t p10 = 1;
+  for (int i = 0; i <= d; ++i) p10 *= 10u;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * p10;  // below 2^61
+  const int shift = e - 24;
+  if (shift >= 0) {
+    out = scaled << shift;
+  } else {
+    out = -shift >= 127 ? 0 : scaled >> -shift;
+  }
+  return true;
+}
+
+// The rounded digits of `mag` with d decimals, ties away from zero, from the
+// exact expansion printed in full (the slow path for large values).
+std::string rounded_digits_by_printing(float mag, int d) {
+  // Every float is a finite binary fraction of at most 149 fractional digits.
   char buf[512];
-  const float mag = std::fabs(v);  // -0.0 prints as 0
-  if (mag > 3.0e38f) return stars(w);  // infinity
   std::snprintf(buf, sizeof buf, "%.160f", static_cast<double>(mag));
   std::string exact(buf);
   const std::size_t point = exact.find('.');
@@ -48,6 +69,35 @@ std::string format_F(int w, int d, float v) {
   std::string digits = int_part + frac.substr(0, static_cast<std::size_t>(d));
   const bool round_up = frac[static_cast<std::size_t>(d)] >= '5';  // ties away from zero
   if (round_up) increment_digits(digits);
+  return digits;
+}
+
+std::string rounded_digits(float mag, int d) {
+  unsigned __int128 scaled = 0;
+  if (!exact_scaled_digits(mag, d, scaled)) return rounded_digits_by_printing(mag, d);
+  unsigned __int128 q = scaled / 10u;
+  if (static_cast<unsigned>(scaled % 10u) >= 5u) ++q;  // ties away from zero
+  char buf[64];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + static_cast<unsigned>(q % 10u));
+    q /= 10u;
+  } while (q != 0);
+  // At least d + 1 digits, so that the whole part is never empty here.
+  while (end - p < d + 1) *--p = '0';
+  return std::string(p, end);
+}
+
+}  // namespace
+
+std::string format_F(int w, int d, float v) {
+  if (d < 0) d = 0;
+  if (v != v) return stars(w);  // NaN has no rendering
+  const bool negative = v < 0.0f;
+  const float mag = std::fabs(v);  // -0.0 prints as 0
+  if (mag > 3.0e38f) return stars(w);  // infinity
+  const std::string digits = rounded_digits(mag, d);
   std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
   std::string decimals = digits.substr(digits.size() - static_cast<std::size_t>(d));
   // Strip leading zeros of the whole part.

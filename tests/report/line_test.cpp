@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "state/channels.hpp"
 
@@ -42,6 +50,50 @@ TEST(LineWriter, RendersFixedPointFields) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_F(c.w, c.d, c.v), c.text) << "F" << c.w << "." << c.d << " of " << c.v;
+  }
+}
+
+// The rounding the listings define, taken from the float's exact decimal
+// expansion printed in full: d decimals, ties away from zero.
+std::string reference_F(int w, int d, float v) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.160f", static_cast<double>(std::fabs(v)));
+  std::string exact(buf);
+  const std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(d));
+  if (exact[point + 1 + static_cast<std::size_t>(d)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1'); else ++digits[i - 1];
+  }
+  std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  if (d == 0 && whole.empty()) whole = "0";
+  const std::string text = std::string(v < 0.0f ? "-" : "") + whole + "." +
+                           digits.substr(digits.size() - static_cast<std::size_t>(d));
+  if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+TEST(LineWriter, FixedPointFieldsMatchTheExactExpansion) {
+  // Floats of every magnitude the listings print and beyond, exact ties
+  // (k/2^n) and their neighbours, at every number of decimals.
+  std::mt19937 gen(90);
+  std::uniform_int_distribution<std::uint32_t> bits(0u, 0x7effffffu);
+  std::vector<float> values = {0.5f, 0.125f, 0.0625f, 2.5f, 1.0e-45f, 1.17549435e-38f,
+                               1073741824.0f, 1073741760.0f, 1.0e38f, 16777215.0f};
+  for (int n = 0; n < 5000; ++n) {
+    const std::uint32_t b = bits(gen);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    values.push_back(n % 2 ? v : std::ldexp(static_cast<float>(b % 4096u), -static_cast<int>(b % 13u)));
+  }
+  for (const float v : values) {
+    for (int d = 0; d <= 12; ++d) {
+      for (const float s : {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2.0e38f)}) {
+        ASSERT_EQ(format_F(60, d, s), reference_F(60, d, s)) << "F60." << d << " of " << s;
+      }
+    }
   }
 }
 
