@@ -132,6 +132,12 @@ LatticeChoice choose_lattice(const LatticeSearchInput& in) {
                         [&](const Mat3& s) { return same_lattice(s, basis); }))
           continue;
         seen.push_back(basis);
+        // A smaller cell calculates a part of the lines of the one it comes
+        // from: one that already leaves more lines unindexed before any
+        // refinement is passed over.
+        const Mat3 Bi = inverse(basis);
+        const Mat3 S_sub = multiply(multiply(transpose(Bi), in.S), Bi);
+        if (lattice_figures(x.corrected, S_sub, Centring::P).unindexed_20 > U0) continue;
         LatticeCandidate c = evaluate(x, basis, x.strict, "subcell");
         if (!acceptable(c)) continue;
         pool.push_back(c);
@@ -161,9 +167,19 @@ LatticeChoice choose_lattice(const LatticeSearchInput& in) {
   };
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (i != chosen && same_as_chosen(pool[i])) same.push_back(pool[i]);
+  const LatticeCandidate& ch = pool[chosen];
+  const Mat3 Bc = inverse(ch.basis);
+  const Mat3 S_chosen = multiply(multiply(transpose(Bc), in.S), Bc);
   for (int n = 2; n <= 4; ++n) {
     for (const Mat3& K : sublattice_bases(n)) {
-      const Mat3 basis = multiply(K, pool[chosen].basis);
+      const Mat3 basis = multiply(K, ch.basis);
+      // A larger cell calculates the lines of the chosen one and more; only
+      // one whose further lines all fall within a window of those is tried.
+      const Mat3 Bi = inverse(basis);
+      const Mat3 S_super = multiply(multiply(transpose(Bi), in.S), Bi);
+      if (!same_lines(S_super, Centring::P, S_chosen, Centring::P, x.corrected.highest(),
+                      in.lines.D2))
+        continue;
       const BravaisCell b = bravais_lattice(congruent(basis, x.G0), x.loose);
       if (symmetry_rank(b.system) <= symmetry_rank(pool[chosen].system)) continue;
       LatticeCandidate c = evaluate(x, basis, x.loose, "supercell");

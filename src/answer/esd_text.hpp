@@ -1,0 +1,17 @@
+#pragma once
+// A value with its e.s.d. in the crystallographer's notation: the e.s.d. in
+// units of the last digit, one digit, two when the first would be 1
+// ("10.6035(4)", "106.432(15)"); a value without one at a fixed number of
+// decimals.
+
+#include <string>
+
+namespace korva {
+
+// esd <= 0: the value at `plain_decimals` decimals, without parentheses.
+std::string esd_text(double value, double esd, int plain_decimals);
+
+// The decimals the e.s.d. notation gives an e.s.d. (0 for one of 2 or more).
+int esd_decimals(double esd);
+
+}  // namespace korva
