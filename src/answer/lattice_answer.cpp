@@ -115,7 +115,22 @@ LatticeAnswer lattice_answer(const LatticeAnswerInput& in) {
     }
     out.listing_values = true;
   }
-  for (const LatticeCandidate& a : choice.alternatives) out.alternatives.push_back(alternative_of(a));
+  // Lattices that symmetry makes alike (the same cell in another
+  // orientation) are given once.
+  for (const LatticeCandidate& a : choice.alternatives) {
+    const LatticeAlternative x = alternative_of(a);
+    auto alike = [&](const LatticeAlternative& y) {
+      const double t = 1e-4;
+      return y.code == x.code && std::fabs(y.cell.a - x.cell.a) <= t * x.cell.a &&
+             std::fabs(y.cell.b - x.cell.b) <= t * x.cell.b &&
+             std::fabs(y.cell.c - x.cell.c) <= t * x.cell.c &&
+             std::fabs(y.cell.beta - x.cell.beta) <= 1e-2 &&
+             std::fabs(y.cell.alpha - x.cell.alpha) <= 1e-2 &&
+             std::fabs(y.cell.gamma - x.cell.gamma) <= 1e-2;
+    };
+    if (std::none_of(out.alternatives.begin(), out.alternatives.end(), alike))
+      out.alternatives.push_back(x);
+  }
   return out;
 }
 

@@ -33,6 +33,39 @@ void put_cell(SummaryRow& row, const RefinedCell& c) {
   row.unindexed = c.listing.unindexed;
 }
 
+// The answer's lattice: its conventional cell with e.s.d.s and figures.
+void put_lattice(SummaryRow& row, const FinalAnswer& answer) {
+  const LatticeAnswer& L = answer.lattice;
+  if (!L.present) return;
+  const auto f = [](double v) { return static_cast<float>(v); };
+  row.system = crystal_system_name(L.ISYM);
+  row.a = f(L.cell.a);
+  row.b = f(L.cell.b);
+  row.c = f(L.cell.c);
+  row.alpha = f(L.cell.alpha);
+  row.beta = f(L.cell.beta);
+  row.gamma = f(L.cell.gamma);
+  row.volume = f(L.cell.volume);
+  row.bravais_lattice = L.code;
+  row.lattice_M = L.figures.M;
+  row.lattice_M_lines = L.figures.M_lines;
+  if (L.figures.F_lines > 0) row.lattice_F = f(L.figures.F);
+  if (L.has_esd) {
+    row.a_esd = f(L.esd.a);
+    row.b_esd = f(L.esd.b);
+    row.c_esd = f(L.esd.c);
+    row.alpha_esd = f(L.esd.alpha);
+    row.beta_esd = f(L.esd.beta);
+    row.gamma_esd = f(L.esd.gamma);
+    row.volume_esd = f(L.esd.volume);
+  }
+  if (L.with_zero) {
+    row.zero_deg = f(L.zero);
+    row.zero_esd = f(L.zero_esd);
+  }
+  row.result_text = answer_cell_text(answer);
+}
+
 std::string joined(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -83,6 +116,7 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
         std::snprintf(zero, sizeof zero, "%.4f", answer.zero);
         row.message = std::string("cell refined with a zero of ") + zero + " degrees";
       }
+      put_lattice(row, answer);
       row.doubtful = answer.doubtful();
       row.message = joined(row.message, doubt_text(answer));
       row.status = kIndexed;
@@ -130,6 +164,11 @@ std::string bare_answer_line(const SummaryRow& row) {
   std::string line = row.file;
   if (row.problem > 1) line += " (problem " + std::to_string(row.problem) + ")";
   line += ": ";
+  if (row.status == kIndexed && !row.result_text.empty()) {
+    line += row.result_text;
+    if (row.doubtful.value_or(false)) line += " DOUBTFUL";
+    return line;
+  }
   if (row.status == kIndexed) {
     char buf[256];
     std::snprintf(

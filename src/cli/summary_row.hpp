@@ -33,6 +33,17 @@ struct SummaryRow {
   std::string message;
   std::optional<float> wavelength;  // A, as the run used it
   std::string wavelength_source;    // "option", "anode", "file" or "assumed"
+  // The answer's lattice: its Bravais lattice, the figures over the
+  // reflections its centring allows, the e.s.d.s of the cell above (the
+  // lattice's conventional cell) and the zero refined with it.
+  std::string bravais_lattice;
+  std::optional<int> lattice_M, lattice_M_lines;
+  std::optional<float> lattice_F;
+  std::optional<float> a_esd, b_esd, c_esd, alpha_esd, beta_esd, gamma_esd, volume_esd;
+  std::optional<float> zero_deg, zero_esd;
+  // The answer's cell as the screen's RESULT line gives it (not a column;
+  // empty for a row read back from a summary).
+  std::string result_text;
 };
 
 // The rows of a file that ran: one per problem of its log. `failed` is the

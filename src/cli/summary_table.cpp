@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kColumns[] = {
     "file",     "problem",      "status", "system", "a",      "b",   "c",
     "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
-    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source"};
+    "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source",
+    "bravais_lattice", "lattice_M", "lattice_M_lines", "lattice_F", "a_esd", "b_esd", "c_esd",
+    "alpha_esd", "beta_esd", "gamma_esd", "volume_esd", "zero_deg", "zero_esd"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) { return shortest_number(v); }
@@ -80,7 +82,20 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           secs(r.cpu_s),
           one_line(r.message),
           real(r.wavelength),
-          r.wavelength_source};
+          r.wavelength_source,
+          r.bravais_lattice,
+          whole(r.lattice_M),
+          whole(r.lattice_M_lines),
+          real(r.lattice_F),
+          real(r.a_esd),
+          real(r.b_esd),
+          real(r.c_esd),
+          real(r.alpha_esd),
+          real(r.beta_esd),
+          real(r.gamma_esd),
+          real(r.volume_esd),
+          real(r.zero_deg),
+          real(r.zero_esd)};
 }
 
 std::string csv_field(const std::string& f) {
@@ -162,6 +177,15 @@ SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& n
   r.message = f[18];
   r.wavelength = number<float>(f[19], name, line, "wavelength");
   r.wavelength_source = f[20];
+  r.bravais_lattice = f[21];
+  r.lattice_M = number<int>(f[22], name, line, "lattice_M");
+  r.lattice_M_lines = number<int>(f[23], name, line, "lattice_M_lines");
+  std::optional<float>* more[] = {&r.lattice_F, &r.a_esd,     &r.b_esd,      &r.c_esd,
+                                  &r.alpha_esd, &r.beta_esd,  &r.gamma_esd,  &r.volume_esd,
+                                  &r.zero_deg,  &r.zero_esd};
+  for (std::size_t k = 0; k < std::size(more); ++k) {
+    *more[k] = number<float>(f[24 + k], name, line, kColumns[24 + k]);
+  }
   return r;
 }
 
@@ -238,6 +262,20 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["message"] = one_line(row.message);
   j["wavelength"] = real(row.wavelength);
   j["wavelength_source"] = row.wavelength_source.empty() ? ordered_json(nullptr) : ordered_json(row.wavelength_source);
+  j["bravais_lattice"] =
+      row.bravais_lattice.empty() ? ordered_json(nullptr) : ordered_json(row.bravais_lattice);
+  j["lattice_M"] = whole(row.lattice_M);
+  j["lattice_M_lines"] = whole(row.lattice_M_lines);
+  j["lattice_F"] = real(row.lattice_F);
+  j["a_esd"] = real(row.a_esd);
+  j["b_esd"] = real(row.b_esd);
+  j["c_esd"] = real(row.c_esd);
+  j["alpha_esd"] = real(row.alpha_esd);
+  j["beta_esd"] = real(row.beta_esd);
+  j["gamma_esd"] = real(row.gamma_esd);
+  j["volume_esd"] = real(row.volume_esd);
+  j["zero_deg"] = real(row.zero_deg);
+  j["zero_esd"] = real(row.zero_esd);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
   return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
