@@ -49,6 +49,15 @@ bool is_identity(const Mat3& M) {
   return true;
 }
 
+// The same constants to 1e-6 (a basis change that only turns the axes).
+bool same_cell(const Cell6& x, const Cell6& y) {
+  const double e[] = {x.a - y.a, x.b - y.b, x.c - y.c, x.alpha - y.alpha, x.beta - y.beta,
+                      x.gamma - y.gamma};
+  for (double d : e)
+    if (std::fabs(d) > 1e-6 * std::max(1.0, x.a)) return false;
+  return true;
+}
+
 LatticeAlternative alternative_of(const LatticeCandidate& c) {
   LatticeAlternative a;
   a.code = c.code();
@@ -96,22 +105,30 @@ LatticeAnswer lattice_answer(const LatticeAnswerInput& in) {
   out.with_zero = c.fit.with_zero;
   out.zero = c.fit.zero;
   out.zero_esd = c.fit.zero_esd;
-  // The search's own lattice in its own system keeps the listing's cell,
-  // in the answer's setting, so that the answer and the listing's cell (or
-  // its CONVENTIONAL CELL block) agree to the digit; the figures are those
-  // of that cell. Its e.s.d.s are the listing's where the setting is the
-  // same, else this refinement's.
+  // The search's own lattice in its own system keeps the listing's cell (or
+  // the cell refined with the zero), in the answer's setting, so that the
+  // answer, the listing's cell (or its CONVENTIONAL CELL block) and the
+  // zero's refinement agree to the digit; the figures are those of that
+  // cell. Its e.s.d.s are the listing's where the setting is the same, else
+  // this refinement's.
   const bool own_lattice =
       is_integral(c.basis) && std::fabs(std::fabs(determinant(c.basis)) - 1) < 1e-6;
-  if (!in.with_zero && own_lattice && c.system == system_of_code(in.ISYM) && has_any(in.esd)) {
+  if (own_lattice && c.system == system_of_code(in.ISYM) && (has_any(in.esd) || in.with_zero)) {
     const Mat3 G = congruent(c.T, metric_of_cell(in.cell));
     out.cell = cell_of_metric(G);
+    const bool same_constants = same_cell(out.cell, in.cell);
+    if (same_constants) out.cell = in.cell;
     out.S = sin2_form(G, in.wave);
-    out.figures = lattice_figures(in.lines, out.S, c.centring);
-    if (is_identity(c.T)) {
+    out.figures = lattice_figures(in.with_zero ? corrected_lines(in.lines, in.zero) : in.lines,
+                                  out.S, c.centring);
+    if (same_constants && !in.with_zero) {
       out.esd = in.esd;
       out.esd.volume = c.fit.esd.volume;  // the listing gives none
       out.has_esd = true;
+    }
+    if (in.with_zero) {
+      out.zero = in.zero;
+      out.zero_esd = in.zero_esd;
     }
     out.listing_values = true;
   }

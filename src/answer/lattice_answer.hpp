@@ -50,7 +50,7 @@ struct LatticeAnswerInput {
   int ISYM = 6;
   double wave = 1.5405981;
   bool with_zero = false;
-  double zero = 0.0;
+  double zero = 0.0, zero_esd = 0.0;  // the zero refined with the cell above
 };
 
 LatticeAnswer lattice_answer(const LatticeAnswerInput& in);

@@ -30,6 +30,16 @@ namespace {
 // 1/256 of the volume); a real pattern needs one or two.
 constexpr int kMaxSubcellSteps = 4;
 
+// Guard: a lattice translation shorter than this would put identical atoms
+// closer together than any crystal has them (the shortest known are some
+// 2.3 A); a smaller cell that needs one is an accident of the few lines.
+constexpr double kShortestTranslation = 2.0;
+
+double shortest_translation(const Mat3& G) {
+  const Mat3 R = congruent(reducing_change(G), G);
+  return std::sqrt(std::min({R[0][0], R[1][1], R[2][2]}));
+}
+
 // Calculated lines whose positions differ by less than this share of D1,
 // under one metric, are the same line.
 constexpr double kSameLineShare = 0.1;
@@ -108,8 +118,16 @@ LatticeChoice choose_lattice(const LatticeSearchInput& in) {
   found.volume_per_point = found.fit.cell.volume;
   const int U0 = std::max(found.figures.unindexed_20,
                           lattice_figures(x.corrected, in.S, Centring::P).unindexed_20);
+  // Guard: a cell of another lattice and of lower symmetry than the search's
+  // is taken only on at least 4 p + 4 lines (p the free parameters of its
+  // system), the count an answer needs not to be doubtful; on fewer, a small
+  // cell of low symmetry fits the few lines by accident.
   auto acceptable = [&](const LatticeCandidate& c) {
-    return c.fit.ok && c.figures.unindexed_20 <= U0;
+    const std::size_t p = form_basis(c.system).size();
+    const bool enough = c.relation == "as_found" || c.relation == "same_lattice" ||
+                        symmetry_rank(c.system) >= symmetry_rank(found.system) ||
+                        in.lines.size() >= 4 * p + 4;
+    return enough && c.fit.ok && c.figures.unindexed_20 <= U0 && indices_span_space(c.figures);
   };
 
   std::vector<LatticeCandidate> pool;
@@ -132,6 +150,7 @@ LatticeChoice choose_lattice(const LatticeSearchInput& in) {
                         [&](const Mat3& s) { return same_lattice(s, basis); }))
           continue;
         seen.push_back(basis);
+        if (shortest_translation(congruent(basis, x.G0)) < kShortestTranslation) continue;
         // A smaller cell calculates a part of the lines of the one it comes
         // from: one that already leaves more lines unindexed before any
         // refinement is passed over.

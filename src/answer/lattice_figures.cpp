@@ -69,6 +69,27 @@ LatticeFigures lattice_figures(const ObservedLines& obs, const Mat3& S, Centring
   return f;
 }
 
+bool indices_span_space(const LatticeFigures& f) {
+  using V = std::array<long, 3>;
+  auto cross = [](const V& a, const V& b) {
+    return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  std::vector<V> basis;
+  for (const IndexedLine& l : f.lines) {
+    if (!l.indexed) continue;
+    const V v{l.hkl[0], l.hkl[1], l.hkl[2]};
+    if (basis.empty()) {
+      basis.push_back(v);
+    } else if (basis.size() == 1) {
+      if (cross(basis[0], v) != V{0, 0, 0}) basis.push_back(v);
+    } else {
+      const V n = cross(basis[0], basis[1]);
+      if (n[0] * v[0] + n[1] * v[1] + n[2] * v[2] != 0) return true;
+    }
+  }
+  return false;
+}
+
 bool same_lines(const Mat3& S1, Centring c1, const Mat3& S2, Centring c2, double highest,
                 double tol) {
   const std::vector<LinePosition> p1 = line_positions(S1, c1, highest + tol);

@@ -36,6 +36,12 @@ inline constexpr double kFigureCap = 9999.0;
 
 LatticeFigures lattice_figures(const ObservedLines& obs, const Mat3& S, Centring c);
 
+// True when the indices of the indexed lines span the three dimensions: a
+// cell whose indexed lines all lie in one plane of reciprocal space (an
+// axis so short that no line of the range depends on it) is not determined
+// by them.
+bool indices_span_space(const LatticeFigures& f);
+
 // True when every calculated line of one cell up to the last observed line
 // lies within tol of one of the other's, both ways.
 bool same_lines(const Mat3& S1, Centring c1, const Mat3& S2, Centring c2, double highest,

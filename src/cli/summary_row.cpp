@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "answer/esd_text.hpp"
 #include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
 #include "results/final_answer.hpp"
@@ -63,7 +64,6 @@ void put_lattice(SummaryRow& row, const FinalAnswer& answer) {
     row.zero_deg = f(L.zero);
     row.zero_esd = f(L.zero_esd);
   }
-  row.result_text = answer_cell_text(answer);
 }
 
 std::string joined(const std::string& a, const std::string& b) {
@@ -164,8 +164,22 @@ std::string bare_answer_line(const SummaryRow& row) {
   std::string line = row.file;
   if (row.problem > 1) line += " (problem " + std::to_string(row.problem) + ")";
   line += ": ";
-  if (row.status == kIndexed && !row.result_text.empty()) {
-    line += row.result_text;
+  if (row.status == kIndexed && !row.bravais_lattice.empty()) {
+    // The answer's cell as the RESULT line gives it, from the row's columns.
+    const auto d = [](const std::optional<float>& v) { return static_cast<double>(v.value_or(0.0f)); };
+    const Cell6 k{d(row.a), d(row.b), d(row.c), d(row.alpha), d(row.beta), d(row.gamma), d(row.volume)};
+    const Cell6 e{d(row.a_esd),    d(row.b_esd),     d(row.c_esd),     d(row.alpha_esd),
+                  d(row.beta_esd), d(row.gamma_esd), d(row.volume_esd)};
+    line += lattice_cell_text(row.bravais_lattice, k, e, row.a_esd.has_value());
+    if (row.lattice_M) {
+      line += " M(" + std::to_string(row.lattice_M_lines.value_or(20)) + ")=" + std::to_string(*row.lattice_M);
+    }
+    char buf[64];
+    if (row.lattice_F) {
+      std::snprintf(buf, sizeof buf, " F(N)=%.1f", static_cast<double>(*row.lattice_F));
+      line += buf;
+    }
+    if (row.zero_deg) line += " ZERO=" + esd_text(*row.zero_deg, row.zero_esd.value_or(0.0f), 4);
     if (row.doubtful.value_or(false)) line += " DOUBTFUL";
     return line;
   }

@@ -41,9 +41,6 @@ struct SummaryRow {
   std::optional<float> lattice_F;
   std::optional<float> a_esd, b_esd, c_esd, alpha_esd, beta_esd, gamma_esd, volume_esd;
   std::optional<float> zero_deg, zero_esd;
-  // The answer's cell as the screen's RESULT line gives it (not a column;
-  // empty for a row read back from a summary).
-  std::string result_text;
 };
 
 // The rows of a file that ran: one per problem of its log. `failed` is the

@@ -114,6 +114,7 @@ LatticeAnswerInput lattice_input(const FinalAnswer& a, const ProblemResults& r) 
   in.ISYM = a.zero_answer ? a.zero_ISYM : c.ISYM;
   in.with_zero = a.zero_answer;
   in.zero = a.zero;
+  in.zero_esd = a.zero_sigma;
   return in;
 }
 
@@ -172,40 +173,13 @@ std::string plain_cell_text(const FinalAnswer& a) {
          " M(20)=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
 }
 
-// An angle the system fixes, as a whole number.
-bool fixed_angle(LatticeSystem s, int which) {
-  if (s == LatticeSystem::Triclinic) return false;
-  if (s == LatticeSystem::Monoclinic) return which != 1;
-  return true;
-}
-
 }  // namespace
 
 std::string answer_cell_text(const FinalAnswer& a) {
   if (a.cell == nullptr) return "";
   const LatticeAnswer& L = a.lattice;
   if (!L.present) return plain_cell_text(a);
-  const Cell6& k = L.cell;
-  const Cell6& e = L.esd;
-  const LatticeSystem sys = L.system;
-  const bool b_is_a = sys == LatticeSystem::Cubic || sys == LatticeSystem::Tetragonal ||
-                      sys == LatticeSystem::Hexagonal || sys == LatticeSystem::Rhombohedral;
-  const bool c_is_a = sys == LatticeSystem::Cubic;
-  auto edge = [&](double v, double sd) { return esd_text(v, L.has_esd ? sd : 0.0, 5); };
-  // An edge equal to a by symmetry: a's digits, without an e.s.d.
-  auto same_as_a = [&]() {
-    return L.has_esd && e.a > 0 ? esd_text(k.a, 0.0, esd_decimals(e.a)) : edge(k.a, 0.0);
-  };
-  auto angle = [&](double v, double sd, int which) {
-    if (fixed_angle(sys, which)) return std::to_string(static_cast<int>(std::lround(v)));
-    return esd_text(v, L.has_esd ? sd : 0.0, 3);
-  };
-  std::string t = L.words + " (" + L.code + ") A=" + edge(k.a, e.a) +
-                  " B=" + (b_is_a ? same_as_a() : edge(k.b, e.b)) +
-                  " C=" + (c_is_a ? same_as_a() : edge(k.c, e.c)) +
-                  " ALPHA=" + angle(k.alpha, e.alpha, 0) + " BETA=" + angle(k.beta, e.beta, 1) +
-                  " GAMMA=" + angle(k.gamma, e.gamma, 2) +
-                  " VOL=" + esd_text(k.volume, L.has_esd ? e.volume : 0.0, 2);
+  std::string t = lattice_cell_text(L.code, L.cell, L.esd, L.has_esd);
   const LatticeFigures& f = L.figures;
   t += " M(" + std::to_string(f.M_lines) + ")=" + std::to_string(f.M);
   if (f.F_lines > 0) t += " F(" + std::to_string(f.F_lines) + ")=" + fixed(static_cast<float>(f.F), 1);

@@ -284,9 +284,11 @@ json recheck_chosen_json(const RecheckRecord& r) {
   return j;
 }
 
+// At the precision of the listing's numbers (single).
 json cell6_json(const Cell6& k) {
-  return {{"a", k.a},        {"b", k.b},       {"c", k.c},     {"alpha", k.alpha},
-          {"beta", k.beta},  {"gamma", k.gamma}, {"volume", k.volume}};
+  const auto r = [](double v) { return json_real(static_cast<float>(v)); };
+  return {{"a", r(k.a)},       {"b", r(k.b)},         {"c", r(k.c)},          {"alpha", r(k.alpha)},
+          {"beta", r(k.beta)}, {"gamma", r(k.gamma)}, {"volume", r(k.volume)}};
 }
 
 json matrix_json(const Mat3& M) {
