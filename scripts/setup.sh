@@ -24,6 +24,7 @@ packages=(
   python3-dev
   python3-numpy
   python3-pytest
+  python3-gemmi
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -27,6 +27,7 @@ LatticeFigures lattice_figures(const ObservedLines& obs, const Mat3& S, Centring
   for (std::size_t j = 0; j < n; ++j) {
     IndexedLine l;
     l.observed = static_cast<int>(j) + 1;
+    l.sin2_obs = obs.sin2[j];
     if (!p.empty()) {
       const LinePosition& q = p[nearest_position(p, obs.sin2[j])];
       const double d = obs.sin2[j] - q.sin2;

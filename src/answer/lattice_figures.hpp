@@ -14,6 +14,7 @@ namespace korva {
 
 struct IndexedLine {
   int observed = 0;  // 1-based
+  double sin2_obs = 0.0;  // as the figures took it (corrected by a zero)
   bool indexed = false;
   std::array<int, 3> hkl{};  // the first triple of the nearest position
   double sin2_calc = 0.0, two_theta_calc = 0.0;

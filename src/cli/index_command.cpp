@@ -101,7 +101,8 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
 
   RefinementLog own_log;
   RefinementLog& log = report != nullptr ? report->log : own_log;
-  const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty();
+  const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty() ||
+                       !outputs[Output::Cif].empty();
   IndexRun run;
   if (const int s = run_peak_list(pk, outputs, text,
                                   results || report != nullptr || pk.profile ? &log : nullptr, run,

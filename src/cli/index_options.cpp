@@ -116,7 +116,7 @@ struct Given {
   std::vector<std::string> peaks;
   std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
-  std::string stem, write_input, json, plot, summary;
+  std::string stem, write_input, json, plot, summary, cif;
   std::string range, min_significance, max_peaks, peaks_csv, kalpha2;
   bool peaks_only = false;
   bool decimal_comma = false;
@@ -348,6 +348,7 @@ void define_options(CLI::App& app, Given& g) {
   file("--write-input", g.write_input, "FILE", "also write the classic input file of this run");
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
+  file("--cif", g.cif, "FILE.cif", "write the answer as a CIF block (cell with e.s.d.s, lattice, lines)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
   app.set_version_flag("--version", program_version(), "show the program's version")->group("Output");
 
@@ -548,6 +549,7 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.write_input = g.write_input;
   o.results.json = g.json;
   o.results.plot = g.plot;
+  o.results.cif = g.cif;
   if (o.pattern.peaks_only && o.results.wanted())
     throw UsageError("--peaks-only writes no JSON file or plot (use --peaks FILE.csv)");
   return o;

@@ -34,6 +34,7 @@ const OutputRule kRules[kOutputKinds] = {
      false},
     {Output::Json, "JSON file", ".json", "--json", &OutputOptions::json, true},
     {Output::Plot, "plot", ".svg", "--plot", &OutputOptions::plot, true},
+    {Output::Cif, "CIF file", ".cif", "--cif", &OutputOptions::cif, true},
 };
 
 const OutputRule& rule(Output k) { return kRules[static_cast<std::size_t>(k)]; }
@@ -87,6 +88,7 @@ OutputOptions output_options(const IndexOptions& o) {
   out.listings = o.stem;
   out.json = o.results.json;
   out.plot = o.results.plot;
+  out.cif = o.results.cif;
   out.peak_table = o.pattern.peaks_csv;
   out.write_input = o.write_input;
   out.summary = o.summary;
@@ -277,7 +279,7 @@ std::string make_output_folders(const OutputOptions& o) {
     const char* option;
   } folders[] = {{o.listings, "-o"},          {o.json, "--json"},
                  {o.plot, "--plot"},          {o.peak_table, "--peaks"},
-                 {o.write_input, "--write-input"}};
+                 {o.write_input, "--write-input"}, {o.cif, "--cif"}};
   for (const auto& f : folders) {
     if (!names_folder(f.name)) continue;
     if (const std::string why = make_folder(f.name); !why.empty())

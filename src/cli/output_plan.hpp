@@ -15,11 +15,12 @@ namespace korva {
 struct IndexOptions;
 
 // The outputs of a run, in the order the checks compare them.
-enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot };
-inline constexpr std::size_t kOutputKinds = 6;
+enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot, Cif };
+inline constexpr std::size_t kOutputKinds = 7;
 inline constexpr Output kAllOutputs[kOutputKinds] = {Output::PeakTable,        Output::FullListing,
                                                      Output::CondensedListing, Output::WrittenInput,
-                                                     Output::Json,             Output::Plot};
+                                                     Output::Json,             Output::Plot,
+                                                     Output::Cif};
 
 // The words messages use for the output ("full listing").
 const char* output_words(Output kind);
@@ -40,7 +41,7 @@ struct FileOutputs {
 // trailing slash), or empty.
 struct OutputOptions {
   std::string listings;  // -o: a stem, or a folder
-  std::string json, plot, peak_table, write_input;
+  std::string json, plot, peak_table, write_input, cif;
   std::string summary;  // --summary of a series
 };
 

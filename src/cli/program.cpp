@@ -32,7 +32,7 @@ const char* const kHelp =
     "                                     reduce the cell a, b, c (A), alpha, beta, gamma\n"
     "                                     (degrees): reduced cell, reduced form and\n"
     "                                     conventional cell, printed to standard output\n"
-    "       korva90 INPUT FULL CONDENSED [--json FILE] [--plot FILE.svg]\n"
+    "       korva90 INPUT FULL CONDENSED [--json FILE] [--plot FILE.svg] [--cif FILE.cif]\n"
     "                                     the same, also writing the results as JSON and\n"
     "                                     a picture of the fit as SVG\n"
     "       korva90 index PEAKS [options]\n"
