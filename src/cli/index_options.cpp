@@ -389,8 +389,8 @@ void define_options(CLI::App& app, Given& g) {
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
   value("--summary", g.summary, "FILE",
         "one row per file and problem, CSV (or JSON lines for .jsonl);\n"
-        "-o DIR, --json DIR/ and --plot DIR/ name folders for the listings\n"
-        "and result files (names from the input file names, made unique)",
+        "-o DIR, --json DIR/, --plot DIR/ and --cif DIR/ name folders for the\n"
+        "listings and result files (names from the input file names, made unique)",
         kNamed, "needs a file name")
       ->group(series);
 }

@@ -41,8 +41,9 @@ struct FileOutputs {
 // trailing slash), or empty.
 struct OutputOptions {
   std::string listings;  // -o: a stem, or a folder
-  std::string json, plot, peak_table, write_input, cif;
+  std::string json, plot, peak_table, write_input;
   std::string summary;  // --summary of a series
+  std::string cif;
 };
 
 OutputOptions output_options(const IndexOptions& options);

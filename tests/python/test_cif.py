@@ -2,9 +2,8 @@
 import json
 import subprocess
 
+import gemmi
 import pytest
-
-gemmi = pytest.importorskip("gemmi")
 
 
 def run(program, tmp_path, inputs, *options):
