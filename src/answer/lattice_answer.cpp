@@ -105,6 +105,14 @@ LatticeAnswer lattice_answer(const LatticeAnswerInput& in) {
   out.with_zero = c.fit.with_zero;
   out.zero = c.fit.zero;
   out.zero_esd = c.fit.zero_esd;
+  // One zero everywhere: the zero refinement's own value and e.s.d. (this
+  // cell's refinement with the zero agrees with it to some 1e-4 of its
+  // e.s.d.), and the figures on the list it corrects.
+  if (in.with_zero && in.zero_esd > 0) {
+    out.zero = in.zero;
+    out.zero_esd = in.zero_esd;
+    out.figures = lattice_figures(corrected_lines(in.lines, in.zero), c.fit.S, c.centring);
+  }
   // The search's own lattice in its own system keeps the listing's cell (or
   // the cell refined with the zero), in the answer's setting, so that the
   // answer, the listing's cell (or its CONVENTIONAL CELL block) and the

@@ -12,6 +12,7 @@
 #include "cli/index_run.hpp"
 #include "cli/output_plan.hpp"
 #include "cli/series_command.hpp"
+#include "cli/short_pattern.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/peak_table_text.hpp"
 #include "results/profile_screen_summary.hpp"
@@ -87,26 +88,31 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   if (report != nullptr) report->wave_source = pk.wave_source;
 
   if (const int s = check_outputs(pk, outputs, errors); s >= 0) return s;
+  // The classic input of the run, made before the peak table is written: a
+  // short pattern changes the note the table carries.
+  std::string text;
+  if (!pk.options.pattern.peaks_only) {
+    if (const int s = classic_input_of(pk, text, errors, report); s >= 0) return s;
+    if (const int s = settle_short_pattern(options, pk, text, errors, report); s >= 0)
+      return s;
+  }
   if (report != nullptr) report->failure = FileFailure::Output;
   if (write_peak_table(pk, outputs, screen, errors) != 0) return 1;
   if (pk.options.pattern.peaks_only) {
     screen << peak_table_text(*pk.profile);
     return 0;
   }
-
-  std::string text;
-  if (const int s = classic_input_of(pk, text, errors, report); s >= 0) return s;
-  if (report != nullptr) report->failure = FileFailure::Output;
   if (write_input_file(outputs, text, errors) != 0) return 1;
 
   RefinementLog own_log;
   RefinementLog& log = report != nullptr ? report->log : own_log;
+  log.short_pattern = pk.short_pattern;  // the answer's doubts and the JSON read it
   const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty() ||
-                       !outputs[Output::Cif].empty();
+                       !outputs[Output::Page].empty() || !outputs[Output::Cif].empty();
+  const bool keep_log = results || report != nullptr || pk.profile || pk.short_pattern.on;
   IndexRun run;
-  if (const int s = run_peak_list(pk, outputs, text,
-                                  results || report != nullptr || pk.profile ? &log : nullptr, run,
-                                  screen, errors, report);
+  if (const int s = run_peak_list(pk, outputs, text, keep_log ? &log : nullptr, run, screen,
+                                  errors, report);
       s >= 0) {
     return s;
   }

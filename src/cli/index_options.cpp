@@ -116,7 +116,7 @@ struct Given {
   std::vector<std::string> peaks;
   std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
-  std::string stem, write_input, json, plot, summary, cif;
+  std::string stem, write_input, json, plot, page, summary, cif;
   std::string range, min_significance, max_peaks, peaks_csv, kalpha2;
   bool peaks_only = false;
   bool decimal_comma = false;
@@ -348,6 +348,9 @@ void define_options(CLI::App& app, Given& g) {
   file("--write-input", g.write_input, "FILE", "also write the classic input file of this run");
   file("--json", g.json, "FILE", "write the results as JSON");
   file("--plot", g.plot, "FILE.svg", "draw the fit (observed and calculated lines, differences)");
+  file("--html", g.page, "FILE.html",
+       "write one page with the answer, the pattern to zoom, the cells and\n"
+       "the lines (a series: DIR/ with a page a file and DIR/index.html)");
   file("--cif", g.cif, "FILE.cif", "write the answer as a CIF block (cell with e.s.d.s, lattice, lines)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
   app.set_version_flag("--version", program_version(), "show the program's version")->group("Output");
@@ -389,8 +392,9 @@ void define_options(CLI::App& app, Given& g) {
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
   value("--summary", g.summary, "FILE",
         "one row per file and problem, CSV (or JSON lines for .jsonl);\n"
-        "-o DIR, --json DIR/, --plot DIR/ and --cif DIR/ name folders for the\n"
-        "listings and result files (names from the input file names, made unique)",
+        "-o DIR, --json DIR/, --plot DIR/, --html DIR/ and --cif DIR/ name folders\n"
+        "for the listings and result files (names from the input file names, made\n"
+        "unique)",
         kNamed, "needs a file name")
       ->group(series);
 }
@@ -549,10 +553,67 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.write_input = g.write_input;
   o.results.json = g.json;
   o.results.plot = g.plot;
+  o.results.page = g.page;
   o.results.cif = g.cif;
   if (o.pattern.peaks_only && o.results.wanted())
-    throw UsageError("--peaks-only writes no JSON file or plot (use --peaks FILE.csv)");
+    throw UsageError("--peaks-only writes no JSON file, plot or page (use --peaks FILE.csv)");
   return o;
+}
+
+namespace {
+
+// The items of a --card text, blanks left out ("END*" and empty ones too).
+std::vector<std::string> card_text_items(const std::string& text) {
+  std::string compact;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') compact += c;
+  }
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= compact.size()) {
+    const std::size_t end = std::min(compact.find(',', start), compact.size());
+    std::string item = compact.substr(start, end - start);
+    start = end + 1;
+    if (!item.empty() && item != "END*") out.push_back(std::move(item));
+  }
+  return out;
+}
+
+std::string item_key(const std::string& item) { return item.substr(0, item.find('=')); }
+
+}  // namespace
+
+bool card_sets(const std::vector<std::string>& cards, const std::string& key) {
+  for (const std::string& text : cards) {
+    for (const std::string& item : card_text_items(text)) {
+      if (item_key(item) == key) return true;
+    }
+  }
+  return false;
+}
+
+std::string card_value_of(const std::vector<std::string>& cards, const std::string& key) {
+  std::string value;
+  for (const std::string& text : cards) {
+    for (const std::string& item : card_text_items(text)) {
+      if (item_key(item) == key && item.size() > key.size()) value = item.substr(key.size() + 1);
+    }
+  }
+  return value;
+}
+
+std::vector<std::string> cards_without(const std::vector<std::string>& cards,
+                                       const std::vector<std::string>& keys) {
+  std::vector<std::string> out;
+  for (const std::string& text : cards) {
+    std::string kept;
+    for (const std::string& item : card_text_items(text)) {
+      if (std::find(keys.begin(), keys.end(), item_key(item)) != keys.end()) continue;
+      kept += (kept.empty() ? "" : ",") + item;
+    }
+    if (!kept.empty()) out.push_back(kept);
+  }
+  return out;
 }
 
 std::vector<std::string> index_card_items(const IndexOptions& o, std::optional<float>* card_wave,

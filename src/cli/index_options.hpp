@@ -55,6 +55,17 @@ IndexOptions parse_index_options(int argc, const char* const* argv);
 std::vector<std::string> index_card_items(const IndexOptions& options,
                                           std::optional<float>* card_wave, int lines = -1);
 
+// True when a --card text sets the keyword.
+bool card_sets(const std::vector<std::string>& cards, const std::string& key);
+
+// The value a --card text gives the keyword (the last one), empty if none.
+std::string card_value_of(const std::vector<std::string>& cards, const std::string& key);
+
+// The --card texts without the items of the keywords; a text left with no
+// item is dropped.
+std::vector<std::string> cards_without(const std::vector<std::string>& cards,
+                                       const std::vector<std::string>& keys);
+
 // The CHOICE value of a unit (q is written as d).
 int choice_of_unit(PeakUnit unit);
 

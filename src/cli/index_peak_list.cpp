@@ -18,9 +18,11 @@ namespace korva {
 namespace {
 
 // The trials build cells from at least four distinct lines, four of them
-// with sin^2 theta up to 0.327; a list that cannot give them is refused
-// here, naming the peak file, rather than by the input reader.
-void check_enough_lines(const PeakList& list, const std::string& name, float wave) {
+// with sin^2 theta up to 0.327; a list of fewer lines is refused here,
+// naming the peak file, rather than by the input reader. The refusal of a
+// list with too few below the limit is returned, for when its run as a
+// short pattern cannot help it.
+std::string check_enough_lines(const PeakList& list, const std::string& name, float wave) {
   const int distinct = static_cast<int>(list.peaks.size());
   std::string left;
   if (list.merged > 0) {
@@ -41,14 +43,15 @@ void check_enough_lines(const PeakList& list, const std::string& name, float wav
   int low = 0;
   for (const Peak& p : list.peaks) low += p.sin2 - 0.3271f > 0.0f ? 0 : 1;
   if (low < 4) {
-    throw FatalStop(name + ": only " + std::to_string(low) +
+    return name + ": only " + std::to_string(low) +
                     (low == 1 ? " line has" : " lines have") +
                     " sin2(theta) <= 0.327 at the wavelength " + wave_shown(wave) +
                     " A; at least 4 are needed" +
                     (list.unit == PeakUnit::D || list.unit == PeakUnit::Q
                          ? " (for a d list a shorter --wave brings more lines below it)"
-                         : " (the trials build cells from the lowest lines)"));
+                         : " (the trials build cells from the lowest lines)");
   }
+  return {};
 }
 
 // A text that is a measured pattern is refused as what it is, not indexed
@@ -126,7 +129,7 @@ void settle_peak_list(IndexPeaks& pk) {
   pk.items = index_card_items(o, nullptr);
   pk.lines_read = static_cast<int>(pk.list.peaks.size());
   prepare_peaks(pk.list, o.peaks, pk.list.unit, pk.wave);
-  check_enough_lines(pk.list, o.peaks, pk.wave);
+  pk.few_low_lines = check_enough_lines(pk.list, o.peaks, pk.wave);
   // The card checks that need the number of lines (SELECT).
   index_card_items(o, nullptr, static_cast<int>(pk.list.peaks.size()));
 }
@@ -216,6 +219,14 @@ int make_peak_list(const IndexInput& input, IndexPeaks& pk, std::ostream& screen
   if (report != nullptr) report->failure = FileFailure::Refused;
   if (input.kind == InputKind::Profile) return profile_peaks(pk, screen, errors);
   return text_peak_list(input, pk, errors);
+}
+
+std::map<std::string, float> intensity_by_tag(const PeakList& list) {
+  std::map<std::string, float> out;
+  if (list.has_intensity) {
+    for (const Peak& p : list.peaks) out[std::to_string(p.line)] = p.intensity;
+  }
+  return out;
 }
 
 std::string reading_line(const IndexPeaks& pk) {

@@ -6,6 +6,7 @@
 // lines.
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/index_options.hpp"
 #include "pattern/profile_run.hpp"
 #include "peaks/peak_list.hpp"
+#include "refine/refinement_log.hpp"
 
 namespace korva {
 
@@ -32,6 +34,10 @@ struct IndexPeaks {
   std::string wave_source = "assumed";  // "option", "anode", "file" or "assumed"
   std::optional<ProfileRun> profile;  // the peak search of a measured profile
   bool arrays = false;                // the lines were given as arrays, not read from a file
+  // The refusal of a list with fewer than 4 lines below sin^2 theta = 0.327,
+  // kept for when the short pattern cannot help it; empty otherwise.
+  std::string few_low_lines;
+  ShortPatternRecord short_pattern;  // the run as a short pattern (cli/short_pattern.hpp)
 };
 
 // The card of the options alone, before the file is read. Returns -1 to go
@@ -44,6 +50,10 @@ int make_peak_list(const IndexInput& input, IndexPeaks& peaks, std::ostream& scr
                    std::ostream& errors, IndexReport* report);
 
 // The screen line on what the reading of a peak list took from where.
+// The intensities of a list that has them, by the tags its lines get (the
+// line numbers in the file); empty for a list without.
+std::map<std::string, float> intensity_by_tag(const PeakList& list);
+
 std::string reading_line(const IndexPeaks& peaks);
 
 // The wavelength as messages show it: "1.540598".

@@ -49,9 +49,7 @@ ResultSource index_result_source(const IndexPeaks& pk) {
                       {"wavelength", json_real(pk.wave)},
                       {"wavelength_source", pk.wave_source}};
   source.wave_source = pk.wave_source;
-  if (list.has_intensity) {
-    for (const Peak& p : list.peaks) source.intensity[std::to_string(p.line)] = p.intensity;
-  }
+  source.intensity = intensity_by_tag(list);
   if (pk.profile) {
     source.peak_search = peak_search_json(*pk.profile);
     source.profile = &*pk.profile;
@@ -62,7 +60,8 @@ ResultSource index_result_source(const IndexPeaks& pk) {
 int write_index_results(const IndexPeaks& pk, const FileOutputs& outputs,
                         const RefinementLog& log, const std::string& stop_message,
                         std::ostream& errors) {
-  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Cif]};
+  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Page],
+                            outputs[Output::Cif]};
   if (!results.wanted()) return 0;
   return write_result_files(results, log, index_result_source(pk), stop_message, errors);
 }

@@ -10,6 +10,7 @@
 #include "cli/output_plan.hpp"
 #include "cli/peak_line_messages.hpp"
 #include "cli/run_session.hpp"
+#include "cli/short_pattern.hpp"
 #include "common/files.hpp"
 #include "input/input_file_writer.hpp"
 
@@ -18,13 +19,6 @@ namespace korva {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-
-// The tag of a line: its line number in the peak file, right-aligned.
-std::string tag_of(int line) {
-  if (line > 9999) return "    ";
-  std::string t = std::to_string(line);
-  return std::string(4 - t.size(), ' ') + t;
-}
 
 void show_warnings(const IndexPeaks& pk, std::ostream& errors) {
   const PeakList& list = pk.list;
@@ -49,6 +43,12 @@ void show_warnings(const IndexPeaks& pk, std::ostream& errors) {
 
 }  // namespace
 
+std::string line_tag(int line) {
+  if (line > 9999) return "    ";
+  std::string t = std::to_string(line);
+  return std::string(4 - t.size(), ' ') + t;
+}
+
 int classic_input_of(const IndexPeaks& pk, std::string& text, std::ostream& errors,
                      IndexReport* report) {
   std::vector<InputLine> lines;
@@ -59,7 +59,7 @@ int classic_input_of(const IndexPeaks& pk, std::string& text, std::ostream& erro
       return failure(errors, pk.options.peaks + ":" + std::to_string(p.line) +
                                  ": the value cannot be written in 16 columns");
     }
-    lines.push_back({v, tag_of(p.line)});
+    lines.push_back({v, line_tag(p.line)});
   }
   const std::string title = std::filesystem::path(pk.options.peaks).filename().string();
   text = input_file_text(title, lines, pk.items);
@@ -89,12 +89,15 @@ int run_peak_list(const IndexPeaks& pk, const FileOutputs& outputs, const std::s
       short_name.empty() ? static_cast<std::ostream&>(condensed_kept) : condensed_file;
 
   if (!pk.profile) screen << reading_line(pk) << '\n';
+  if (pk.short_pattern.on) screen << short_pattern_lines(pk.short_pattern);
 
   std::istringstream input(text);
   const IndexOptions& o = pk.options;
   const std::string& written = outputs[Output::WrittenInput];
   const std::string input_name = written.empty() ? o.peaks + " (as input file)" : written;
+  const std::map<std::string, float> intensity = intensity_by_tag(pk.list);
   Session session{input, input_name, full, condensed, screen, errors, log};
+  session.intensity = &intensity;
   if (report != nullptr) session.threads = report->threads;
   session.restate = [&](const std::string& m) {
     return restated(m, input_name, o.peaks, pk.list, o);

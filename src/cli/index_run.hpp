@@ -12,6 +12,10 @@ struct IndexPeaks;
 struct IndexReport;
 struct RefinementLog;
 
+// The tag of a line in the classic input: its line number in the peak
+// file, right-aligned in 4 columns.
+std::string line_tag(int line);
+
 // The classic input of the run (the title, the lines tagged with their line
 // in the peak file, the keyword card); the reading's warnings go to the
 // error stream. Returns -1 to go on, else the exit status after the message.

@@ -34,6 +34,7 @@ const OutputRule kRules[kOutputKinds] = {
      false},
     {Output::Json, "JSON file", ".json", "--json", &OutputOptions::json, true},
     {Output::Plot, "plot", ".svg", "--plot", &OutputOptions::plot, true},
+    {Output::Page, "page", ".html", "--html", &OutputOptions::page, true},
     {Output::Cif, "CIF file", ".cif", "--cif", &OutputOptions::cif, true},
 };
 
@@ -64,13 +65,23 @@ std::string listing_stem(const std::string& stem, const std::string& input) {
   return stem;
 }
 
+// The base of a page in a folder: index.html is the series' index page, so
+// an input named "index" gets index_EXT.html.
+std::string page_base(const std::string& base, const std::string& input) {
+  if (lower_case(base) != "index") return base;
+  const std::string ext = fs::path(input).extension().string();
+  return base + "_" + (ext.size() > 1 ? ext.substr(1) : std::string("file"));
+}
+
 // The result files of a run named by STEM: an option naming a folder
 // becomes FOLDER/BASE.EXT.
-void put_results(FileOutputs& f, const OutputOptions& o, const std::string& base) {
+void put_results(FileOutputs& f, const OutputOptions& o, const std::string& base,
+                 const std::string& input) {
   for (const OutputRule& r : kRules) {
     if (r.given == nullptr) continue;
     const std::string& given = o.*r.given;
-    f[r.kind] = names_folder(given) ? in_folder(given, base + r.extension) : given;
+    const std::string name = r.kind == Output::Page ? page_base(base, input) : base;
+    f[r.kind] = names_folder(given) ? in_folder(given, name + r.extension) : given;
   }
 }
 
@@ -88,6 +99,7 @@ OutputOptions output_options(const IndexOptions& o) {
   out.listings = o.stem;
   out.json = o.results.json;
   out.plot = o.results.plot;
+  out.page = o.results.page;
   out.cif = o.results.cif;
   out.peak_table = o.pattern.peaks_csv;
   out.write_input = o.write_input;
@@ -102,7 +114,7 @@ FileOutputs one_input_outputs(const std::string& input, const OutputOptions& o) 
   f.input = input;
   const std::string stem = listing_stem(o.listings, input);
   put_listings(f, stem);
-  put_results(f, o, fs::path(stem).filename().string());
+  put_results(f, o, fs::path(stem).filename().string(), input);
   return f;
 }
 
@@ -154,7 +166,7 @@ FileOutputs series_file_outputs(const std::string& input, const std::string& uni
   const std::string beside = fs::path(input).parent_path().string();
   const std::string folder = !o.listings.empty() ? o.listings : beside;
   put_listings(f, folder.empty() ? unique_stem : in_folder(folder, unique_stem));
-  put_results(f, o, unique_stem);
+  put_results(f, o, unique_stem, input);
   return f;
 }
 
@@ -260,6 +272,9 @@ std::string series_problem(const std::vector<std::string>& inputs,
       if (std::string p = claim(name, "summary", ""); !p.empty()) return p;
     }
   }
+  if (const std::string index = series_index_name(o); !index.empty()) {
+    if (std::string p = claim(index, "index page", ""); !p.empty()) return p;
+  }
   for (const FileOutputs& f : outputs) {
     for (const Output k : kAllOutputs) {
       const std::string& name = f[k];
@@ -273,12 +288,17 @@ std::string series_problem(const std::vector<std::string>& inputs,
   return {};
 }
 
+std::string series_index_name(const OutputOptions& o) {
+  return names_folder(o.page) ? in_folder(o.page, "index.html") : std::string();
+}
+
 std::string make_output_folders(const OutputOptions& o) {
   const struct {
     const std::string& name;
     const char* option;
   } folders[] = {{o.listings, "-o"},          {o.json, "--json"},
-                 {o.plot, "--plot"},          {o.peak_table, "--peaks"},
+                 {o.plot, "--plot"},          {o.page, "--html"},
+                 {o.peak_table, "--peaks"},
                  {o.write_input, "--write-input"}, {o.cif, "--cif"}};
   for (const auto& f : folders) {
     if (!names_folder(f.name)) continue;

@@ -15,12 +15,11 @@ namespace korva {
 struct IndexOptions;
 
 // The outputs of a run, in the order the checks compare them.
-enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot, Cif };
-inline constexpr std::size_t kOutputKinds = 7;
-inline constexpr Output kAllOutputs[kOutputKinds] = {Output::PeakTable,        Output::FullListing,
-                                                     Output::CondensedListing, Output::WrittenInput,
-                                                     Output::Json,             Output::Plot,
-                                                     Output::Cif};
+enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot, Page, Cif };
+inline constexpr std::size_t kOutputKinds = 8;
+inline constexpr Output kAllOutputs[kOutputKinds] = {
+    Output::PeakTable,    Output::FullListing, Output::CondensedListing, Output::WrittenInput,
+    Output::Json,         Output::Plot,        Output::Page,             Output::Cif};
 
 // The words messages use for the output ("full listing").
 const char* output_words(Output kind);
@@ -43,6 +42,7 @@ struct OutputOptions {
   std::string listings;  // -o: a stem, or a folder
   std::string json, plot, peak_table, write_input;
   std::string summary;  // --summary of a series
+  std::string page;     // --html: the page, or a folder of pages
   std::string cif;
 };
 
@@ -54,7 +54,9 @@ bool names_folder(const std::string& name);
 // The outputs of a run on one input: the listings at -o STEM, in the folder
 // -o names ("out/", ".", ".."), else beside the input with its extension
 // left out; a result option naming a folder puts FOLDER/NAME.EXT there,
-// NAME being the last part of the listings' stem.
+// NAME being the last part of the listings' stem (a page named "index"
+// becomes index_EXT.html, EXT the input's extension, leaving index.html to
+// a series' index page).
 FileOutputs one_input_outputs(const std::string& input, const OutputOptions& options);
 
 // The outputs of a call from a script: the result files their options
@@ -104,5 +106,9 @@ std::string series_problem(const std::vector<std::string>& inputs,
 // Makes the folders the options name (-o DIR/, --json DIR/, ...), for one
 // input as for a series. Returns "" or the problem.
 std::string make_output_folders(const OutputOptions& options);
+
+// The index page of a series whose --html names a folder: FOLDER/index.html;
+// empty when --html names no folder.
+std::string series_index_name(const OutputOptions& options);
 
 }  // namespace korva

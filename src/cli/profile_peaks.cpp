@@ -22,21 +22,6 @@ int failure(std::ostream& errors, const std::string& message) {
   return 1;
 }
 
-// True when a --card text sets the keyword.
-bool card_sets(const std::vector<std::string>& cards, const std::string& key) {
-  for (const std::string& text : cards) {
-    std::string compact;
-    for (char c : text) {
-      if (c != ' ' && c != '\t') compact += c;
-    }
-    for (std::size_t at = compact.find(key + "="); at != std::string::npos;
-         at = compact.find(key + "=", at + 1)) {
-      if (at == 0 || compact[at - 1] == ',') return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<double> search_wave(const IndexOptions& o, std::optional<float> card_wave) {

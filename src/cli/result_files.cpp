@@ -1,25 +1,34 @@
 #include "cli/result_files.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "common/files.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/answer_cif.hpp"
+#include "results/answer_space_groups.hpp"
 #include "results/final_answer.hpp"
 #include "results/fit_plot.hpp"
+#include "results/html_page.hpp"
+#include "results/page_pattern.hpp"
 #include "results/json_report.hpp"
 #include "results/problem_results.hpp"
 #include "results/profile_plot.hpp"
+#include "results/short_pattern_results.hpp"
 
 namespace korva {
 
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files) {
   for (int i = 0; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt != "--json" && opt != "--plot" && opt != "--cif") return "unknown option \"" + opt + "\"";
+    if (opt != "--json" && opt != "--plot" && opt != "--html" && opt != "--cif")
+      return "unknown option \"" + opt + "\"";
     if (i + 1 >= argc || argv[i + 1][0] == '\0') return opt + " needs a file name";
-    std::string& target = opt == "--json" ? files.json : opt == "--plot" ? files.plot : files.cif;
+    std::string& target = opt == "--json"   ? files.json
+                          : opt == "--plot" ? files.plot
+                          : opt == "--html" ? files.page
+                                            : files.cif;
     if (!target.empty()) return opt + " is given twice";
     target = argv[++i];
   }
@@ -30,7 +39,10 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   const struct {
     const char* what;
     const std::string& name;
-  } results[] = {{"JSON file", files.json}, {"plot", files.plot}, {"CIF file", files.cif}};
+  } results[] = {{"JSON file", files.json},
+                 {"plot", files.plot},
+                 {"page", files.page},
+                 {"CIF file", files.cif}};
   for (const auto& r : results) {
     if (r.name.empty()) continue;
     for (const std::string& o : others) {
@@ -39,12 +51,14 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
       }
     }
   }
-  if (!files.json.empty() && !files.plot.empty() && same_file(files.json, files.plot)) {
-    return "the JSON file and the plot must be two different files";
-  }
-  for (const std::string* other : {&files.json, &files.plot}) {
-    if (!files.cif.empty() && !other->empty() && same_file(files.cif, *other))
-      return "the CIF file must not be the JSON file or the plot";
+  for (std::size_t i = 0; i < std::size(results); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!results[i].name.empty() && !results[j].name.empty() &&
+          same_file(results[i].name, results[j].name)) {
+        return std::string("the ") + results[j].what + " and the " + results[i].what +
+               " must be two different files";
+      }
+    }
   }
   for (const auto& r : results) {
     if (r.name.empty()) continue;
@@ -54,12 +68,26 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   return {};
 }
 
+namespace {
+
+// The log as the result files show it: a short pattern's line tables at
+// the user's wavelength.
+const RefinementLog& shown_log(const RefinementLog& log, std::optional<RefinementLog>& converted) {
+  if (!log.short_pattern.on) return log;
+  converted = lines_at_user_wavelength(log);
+  return *converted;
+}
+
+}  // namespace
+
 nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
                            const std::string& stop_message) {
   const JsonSource js{source.interface,
                       source.no_file ? nlohmann::json(nullptr) : nlohmann::json(source.input_file),
-                      source.peak_list, stop_message, source.peak_search, source.wave_source};
-  return json_report(log, js);
+                      source.peak_list, stop_message, source.peak_search, source.wave_source,
+                      source.intensity};
+  std::optional<RefinementLog> converted;
+  return json_report(shown_log(log, converted), js);
 }
 
 std::string result_json_text(const nlohmann::json& document) {
@@ -81,10 +109,24 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
   }
   if (!files.plot.empty()) {
     PlotSource ps{std::filesystem::path(source.input_file).filename().string(), source.intensity};
-    const std::string svg =
-        source.profile != nullptr ? profile_plot_svg(log, *source.profile) : fit_plot_svg(log, ps);
+    std::optional<RefinementLog> converted;
+    const RefinementLog& shown = shown_log(log, converted);
+    const std::string svg = source.profile != nullptr ? profile_plot_svg(shown, *source.profile)
+                                                      : fit_plot_svg(shown, ps);
     if (const std::string why = write_text_file(files.plot, svg); !why.empty()) {
       errors << "korva90: cannot write the plot \"" << files.plot << "\": " << why << '\n';
+      status = 1;
+    }
+  }
+  if (!files.page.empty()) {
+    const std::string title = source.no_file || source.input_file.empty()
+                                  ? std::string("korva90 run")
+                                  : std::filesystem::path(source.input_file).filename().string();
+    const std::string html =
+        pattern_page(title, result_json(log, source, stop_message),
+                     page_pattern(log, source.profile, source.intensity));
+    if (const std::string why = write_text_file(files.page, html); !why.empty()) {
+      errors << "korva90: cannot write the page \"" << files.page << "\": " << why << '\n';
       status = 1;
     }
   }
@@ -111,7 +153,11 @@ std::string result_cif(const RefinementLog& log, const ResultSource& source) {
       cs.title = r.problem->title;
       if (r.problem->parameters_read) cs.wave = r.problem->parameters.WAVE;
     }
-    const std::string block = answer_cif(final_answer(r), cs);
+    const FinalAnswer answer = final_answer(r);
+    const std::vector<SpaceGroupHint> hints =
+        answer_space_group_hints(r, answer, source.intensity);
+    if (!hints.empty()) cs.space_group = hints.front().symbol;
+    const std::string block = answer_cif(answer, cs);
     if (!block.empty()) text += (text.empty() ? "" : "\n") + block;
   }
   // A run without an answer writes a block that says so.

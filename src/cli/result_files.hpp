@@ -1,7 +1,7 @@
 #pragma once
-// The optional result files of a run (--json FILE, --plot FILE.svg), with
-// either command form: their names, the checks before the run and the
-// writing after it.
+// The optional result files of a run (--json FILE, --plot FILE.svg, --html
+// FILE.html), with either command form: their names, the checks before the
+// run and the writing after it.
 
 #include <iosfwd>
 #include <map>
@@ -17,8 +17,9 @@ struct ProfileRun;
 struct ResultFiles {
   std::string json;
   std::string plot;
-  std::string cif;
-  bool wanted() const { return !json.empty() || !plot.empty() || !cif.empty(); }
+  std::string page;  // the HTML page
+  std::string cif;   // the answer as CIF
+  bool wanted() const { return !json.empty() || !plot.empty() || !page.empty() || !cif.empty(); }
 };
 
 // What the result files say about where the lines came from.
@@ -33,8 +34,8 @@ struct ResultSource {
   std::string wave_source;                 // index: where the wavelength came from
 };
 
-// Reads "--json FILE", "--plot FILE" and "--cif FILE" pairs; returns the problem, or an
-// empty string.
+// Reads "--json FILE", "--plot FILE", "--html FILE" and "--cif FILE" pairs;
+// returns the problem, or an empty string.
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files);
 
 // Refuses a result file that is one of the given files (the inputs and the

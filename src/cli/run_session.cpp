@@ -11,8 +11,10 @@
 #include "input/input_error.hpp"
 #include "recheck/recheck_hook.hpp"
 #include "refine/refinement_log.hpp"
+#include "results/answer_space_groups.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
+#include "results/space_group_hints_json.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -20,20 +22,29 @@ namespace korva {
 namespace {
 
 // The recheck around each problem, then the problem's answer on one screen
-// line after its own screen lines.
+// line after its own screen lines, and the space-group hints of its cell.
 class AnswerHook : public ProblemHook {
  public:
-  explicit AnswerHook(std::ostream& screen) : screen_(screen) {}
+  AnswerHook(std::ostream& screen, const LineIntensities* intensity)
+      : screen_(screen), intensity_(intensity) {}
   void before_problem(RunState& s) override { recheck_.before_problem(s); }
   void after_problem(RunState& s) override {
     recheck_.after_problem(s);
     if (s.refinement_log == nullptr) return;
     const std::vector<ProblemResults> results = results_by_problem(*s.refinement_log);
-    if (!results.empty()) screen_ << answer_line(final_answer(results.back())) << '\n';
+    if (results.empty()) return;
+    const FinalAnswer answer = final_answer(results.back());
+    screen_ << answer_line(answer) << '\n';
+    if (answer.cell == nullptr) return;
+    const LineIntensities none;
+    screen_ << space_group_hints_line(answer_space_group_hints(
+                   results.back(), answer, intensity_ != nullptr ? *intensity_ : none))
+            << '\n';
   }
 
  private:
   std::ostream& screen_;
+  const LineIntensities* intensity_;
   RecheckHook recheck_;
 };
 
@@ -64,7 +75,7 @@ int run_session(Session& session, std::string* stop_message) {
   s.io.attach_output(UNIT_SCREEN, &screen);
   s.io.attach_output(UNIT_ERRORS, &session.errors);
 
-  AnswerHook answers(screen);  // ends before the state it watches
+  AnswerHook answers(screen, session.intensity);  // ends before the state it watches
   try {
     run_problems(s, &answers);
   } catch (const FatalStop& stop) {

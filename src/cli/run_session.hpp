@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 namespace korva {
@@ -34,6 +35,9 @@ struct Session {
   // False: the screen leaves out the classic program's notices
   // (cli/screen_notices.hpp), as `index` shows it.
   bool classic_notices = true;
+  // The intensities of the lines by their tags, which the space-group hints
+  // weigh; null: the lines have none.
+  const std::map<std::string, float>* intensity = nullptr;
 };
 
 // The listing_failure of two listing files: the first whose writing failed,

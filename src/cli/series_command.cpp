@@ -17,6 +17,7 @@
 #include "cli/output_plan.hpp"
 #include "cli/series_file.hpp"
 #include "cli/series_inputs.hpp"
+#include "cli/series_index.hpp"
 #include "cli/series_progress.hpp"
 #include "cli/summary_file.hpp"
 #include "jobs/work_pool.hpp"
@@ -46,20 +47,23 @@ int series_threads(const IndexOptions& o) {
 class InOrder {
  public:
   InOrder(std::size_t files, std::ostream& screen, std::ostream& errors, SeriesProgress& progress,
-          SummaryFile* summary)
-      : waiting_(files), screen_(screen), errors_(errors), progress_(progress), summary_(summary) {}
+          SummaryFile* summary, bool keep_rows)
+      : waiting_(files), screen_(screen), errors_(errors), progress_(progress), summary_(summary),
+        keep_rows_(keep_rows) {}
 
   void arrived(std::size_t i, std::unique_ptr<FileResult> r) {
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_[i] = std::move(r);
     while (next_ < waiting_.size() && waiting_[next_]) {
       emit(*waiting_[next_]);
+      if (keep_rows_) rows.push_back(waiting_[next_]->rows);
       waiting_[next_].reset();
       ++next_;
     }
   }
 
   int read_failures = 0, output_failures = 0, indexed = 0, doubtful = 0, no_cell = 0;
+  std::vector<std::vector<SummaryRow>> rows;  // of each file in input order, when kept
 
  private:
   void emit(const FileResult& r) {
@@ -84,6 +88,7 @@ class InOrder {
   std::ostream& errors_;
   SeriesProgress& progress_;
   SummaryFile* summary_;
+  bool keep_rows_;
 };
 
 // The files of the series with their output names, the folders made.
@@ -148,7 +153,9 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
   }
 
   SeriesProgress progress(errors, terminal, static_cast<int>(files.size()));
-  InOrder in_order(files.size(), screen, errors, progress, summary ? &*summary : nullptr);
+  const std::string index_page = series_index_name(output_options(options));
+  InOrder in_order(files.size(), screen, errors, progress, summary ? &*summary : nullptr,
+                   !index_page.empty());
   {
     // On a terminal the bar's clock goes on while a long file runs.
     std::mutex tick_mutex;
@@ -189,6 +196,14 @@ int series_command(const IndexOptions& options, std::ostream& screen, std::ostre
     }
   }
   if (!options.summary.empty()) screen << " SUMMARY: " << options.summary << "\n";
+  if (!index_page.empty()) {
+    if (const std::string problem = write_series_index(index_page, files, in_order.rows);
+        !problem.empty()) {
+      errors << "korva90: " << problem << '\n';
+      return 1;
+    }
+    screen << " PAGES: " << index_page << "\n";
+  }
   // Guard: a listing or result file that could not be written fails the
   // series as an unreadable file does; a result no one can read is no result.
   return in_order.read_failures > 0 || in_order.output_failures > 0 ? 1 : 0;

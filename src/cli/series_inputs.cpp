@@ -54,7 +54,7 @@ void expand_list(const std::string& list, std::vector<SeriesInput>& out) {
   std::ifstream in(list);
   std::error_code ec;
   if (!in.is_open() || fs::is_directory(list, ec)) {
-    out.push_back({list, "cannot read the list of files \"" + list + "\""});
+    out.push_back({list, "cannot read the list of files \"" + list + "\"", {}});
     return;
   }
   std::string line;
@@ -71,10 +71,10 @@ void expand_list(const std::string& list, std::vector<SeriesInput>& out) {
     if (fs::is_directory(name, ec)) {
       expand_folder(name, out);
     } else {
-      out.push_back({name, {}});
+      out.push_back({name, {}, {}});
     }
   }
-  if (in.bad()) out.push_back({list, "cannot read the list of files \"" + list + "\""});
+  if (in.bad()) out.push_back({list, "cannot read the list of files \"" + list + "\"", {}});
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ std::vector<SeriesInput> expand_inputs(const std::vector<std::string>& arguments
     } else if (fs::is_directory(a, ec)) {
       expand_folder(a, out);
     } else {
-      out.push_back({a, {}});
+      out.push_back({a, {}, {}});
     }
   }
   return out;

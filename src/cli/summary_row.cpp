@@ -73,13 +73,21 @@ std::string joined(const std::string& a, const std::string& b) {
 }
 
 std::string doubt_text(const FinalAnswer& a) {
-  if (a.doubt == "low_merit") {
-    return "doubtful: M(20) = " + std::to_string(a.doubt_M20) + " is below 30";
+  std::string t;
+  for (const std::string& d : a.doubts) {
+    std::string w;
+    if (d == "low_merit") {
+      w = "M(" + std::to_string(a.M_lines) + ") = " + std::to_string(a.doubt_M20) + " is below 30";
+    } else if (d == "line_unindexed") {
+      w = "line " + std::to_string(a.doubt_line) + " is unindexed";
+    } else if (d == "few_lines") {
+      w = "a short pattern, few lines indexed";
+    } else if (d == "only_n_lines") {
+      w = "only " + std::to_string(a.lines) + " lines";
+    }
+    if (!w.empty()) t += (t.empty() ? "doubtful: " : ", ") + w;
   }
-  if (a.doubt == "line_unindexed") {
-    return "doubtful: line " + std::to_string(a.doubt_line) + " is unindexed";
-  }
-  return a.doubtful() ? "doubtful" : "";
+  return t.empty() && a.doubtful() ? "doubtful" : t;
 }
 
 }  // namespace
@@ -118,6 +126,7 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
       }
       put_lattice(row, answer);
       row.doubtful = answer.doubtful();
+      row.M_lines = answer.M_lines;
       row.message = joined(row.message, doubt_text(answer));
       row.status = kIndexed;
     } else {
@@ -127,7 +136,8 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
     if (rc != nullptr) row.recheck_runs = static_cast<int>(rc->runs.size());
     if (r.problem != nullptr && r.problem->parameters_read) {
       const ProblemParameters& p = r.problem->parameters;
-      row.wavelength = p.WAVE;
+      // A short pattern ran at its working wavelength; the row gives the user's.
+      row.wavelength = log.short_pattern.on ? log.short_pattern.wave : p.WAVE;
       row.wavelength_source = !wave_source.empty() ? wave_source : p.wave_given ? "file" : "assumed";
     }
     rows.push_back(row);
@@ -186,12 +196,13 @@ std::string bare_answer_line(const SummaryRow& row) {
   if (row.status == kIndexed) {
     char buf[256];
     std::snprintf(
-        buf, sizeof buf, "%s %.4f %.4f %.4f %.3f %.3f %.3f V=%.2f M(20)=%d",
+        buf, sizeof buf, "%s %.4f %.4f %.4f %.3f %.3f %.3f V=%.2f M(%d)=%d",
         upper_case(row.system).c_str(), static_cast<double>(row.a.value_or(0.0f)),
         static_cast<double>(row.b.value_or(0.0f)), static_cast<double>(row.c.value_or(0.0f)),
         static_cast<double>(row.alpha.value_or(0.0f)), static_cast<double>(row.beta.value_or(0.0f)),
         static_cast<double>(row.gamma.value_or(0.0f)),
-        static_cast<double>(row.volume.value_or(0.0f)), row.M20.value_or(0));
+        static_cast<double>(row.volume.value_or(0.0f)), row.M_lines.value_or(20),
+        row.M20.value_or(0));
     line += buf;
     if (row.F_N) {
       std::snprintf(buf, sizeof buf, " F(N)=%.1f", static_cast<double>(*row.F_N));

@@ -33,6 +33,7 @@ struct SummaryRow {
   std::string message;
   std::optional<float> wavelength;  // A, as the run used it
   std::string wavelength_source;    // "option", "anode", "file" or "assumed"
+  std::optional<int> M_lines;       // N of the answer's M(N): 20, or fewer observed lines
   // The answer's lattice: its Bravais lattice, the figures over the
   // reflections its centring allows, the e.s.d.s of the cell above (the
   // lattice's conventional cell) and the zero refined with it.
@@ -58,7 +59,7 @@ SummaryRow failed_row(const std::string& file, const std::string& status,
                       const std::string& message);
 
 // The screen's line for a row: "FILE: SYSTEM a b c alpha beta gamma V=...
-// M(20)=.. F(N)=..", with DOUBTFUL, or NO CELL ACCEPTED, or the failure;
+// M(20)=.. F(N)=.." (M(9)=.. for 9 lines), with DOUBTFUL, or NO CELL ACCEPTED, or the failure;
 // a run at the assumed wavelength ends "(WAVELENGTH 1.540598 A ASSUMED)".
 std::string answer_line(const SummaryRow& row);
 

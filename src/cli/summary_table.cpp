@@ -22,8 +22,8 @@ constexpr const char* kColumns[] = {
     "file",     "problem",      "status", "system", "a",      "b",   "c",
     "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
     "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source",
-    "bravais_lattice", "lattice_M", "lattice_M_lines", "lattice_F", "a_esd", "b_esd", "c_esd",
-    "alpha_esd", "beta_esd", "gamma_esd", "volume_esd", "zero_deg", "zero_esd"};
+    "M_lines", "bravais_lattice", "lattice_M", "lattice_M_lines", "lattice_F", "a_esd", "b_esd",
+    "c_esd", "alpha_esd", "beta_esd", "gamma_esd", "volume_esd", "zero_deg", "zero_esd"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) { return shortest_number(v); }
@@ -83,6 +83,7 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           one_line(r.message),
           real(r.wavelength),
           r.wavelength_source,
+          whole(r.M_lines),
           r.bravais_lattice,
           whole(r.lattice_M),
           whole(r.lattice_M_lines),
@@ -177,14 +178,15 @@ SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& n
   r.message = f[18];
   r.wavelength = number<float>(f[19], name, line, "wavelength");
   r.wavelength_source = f[20];
-  r.bravais_lattice = f[21];
-  r.lattice_M = number<int>(f[22], name, line, "lattice_M");
-  r.lattice_M_lines = number<int>(f[23], name, line, "lattice_M_lines");
+  r.M_lines = number<int>(f[21], name, line, "M_lines");
+  r.bravais_lattice = f[22];
+  r.lattice_M = number<int>(f[23], name, line, "lattice_M");
+  r.lattice_M_lines = number<int>(f[24], name, line, "lattice_M_lines");
   std::optional<float>* more[] = {&r.lattice_F, &r.a_esd,     &r.b_esd,      &r.c_esd,
                                   &r.alpha_esd, &r.beta_esd,  &r.gamma_esd,  &r.volume_esd,
                                   &r.zero_deg,  &r.zero_esd};
   for (std::size_t k = 0; k < std::size(more); ++k) {
-    *more[k] = number<float>(f[24 + k], name, line, kColumns[24 + k]);
+    *more[k] = number<float>(f[25 + k], name, line, kColumns[25 + k]);
   }
   return r;
 }
@@ -262,6 +264,7 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["message"] = one_line(row.message);
   j["wavelength"] = real(row.wavelength);
   j["wavelength_source"] = row.wavelength_source.empty() ? ordered_json(nullptr) : ordered_json(row.wavelength_source);
+  j["M_lines"] = whole(row.M_lines);
   j["bravais_lattice"] =
       row.bravais_lattice.empty() ? ordered_json(nullptr) : ordered_json(row.bravais_lattice);
   j["lattice_M"] = whole(row.lattice_M);

@@ -2,6 +2,12 @@
 
 namespace korva {
 
+std::string trim_blanks(std::string_view text) {
+  const auto a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(text.substr(a, text.find_last_not_of(' ') - a + 1));
+}
+
 std::string lower_case(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

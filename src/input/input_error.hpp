@@ -22,4 +22,12 @@ class FatalStop : public std::runtime_error {
   std::string advice_;
 };
 
+// The stop of a problem whose list gives fewer than four test lines, a
+// FatalStop of its own kind so that a caller can tell it from the others
+// (`index` runs such a list as a short pattern).
+class TooFewTestLines : public FatalStop {
+ public:
+  using FatalStop::FatalStop;
+};
+
 }  // namespace korva

@@ -212,7 +212,7 @@ void density_bounds(RunState& s) {
     advice = s.N1 >= 4 ? ": give USE=4 or more"
                        : ": a pattern of so few lines must be indexed by other means";
   }
-  throw FatalStop(where(s) + ": only " + std::to_string(s.IB) +
+  throw TooFewTestLines(where(s) + ": only " + std::to_string(s.IB) +
                       (s.IB == 1 ? " test line" : " test lines") +
                       " with sin2(theta) <= 0.327; at least 4 are needed",
                   advice);

@@ -145,12 +145,26 @@ struct RecheckRecord {
   std::array<double, 7> refined_cell{};  // a, b, c, alpha, beta, gamma, volume
 };
 
+// A list with fewer than four test lines at its own wavelength, run as d
+// values at a shorter working wavelength that puts its first lines below
+// sin^2 theta = 0.327 (set by the command line for the whole run).
+struct ShortPatternRecord {
+  bool on = false;
+  float wave = 0.0f;          // the user's wavelength, A
+  float working_wave = 0.0f;  // the run's, A
+  int test_lines = 0;         // test lines at `wave`
+  int lines_used = 0;         // k: the lines put below the limit (min(N, 8))
+  float d_line = 0.0f;        // d of line k, A
+  float D1 = 0.0f, D2 = 0.0f;  // the defaults scaled by working_wave / wave; 0: a --card gave it
+};
+
 struct RefinementLog {
   std::vector<RefinedCell> cells;  // in the order refined
   // The title and parameters of each problem, in the order read.
   std::vector<ProblemRecord> problems;
   // The rechecks of problems run with RECHECK=1, in problem order.
   std::vector<RecheckRecord> rechecks;
+  ShortPatternRecord short_pattern;
 };
 
 }  // namespace korva

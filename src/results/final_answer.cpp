@@ -68,7 +68,29 @@ void clear_doubt(FinalAnswer& a) {
 
 FinalAnswer chosen_answer(const ProblemResults& r);
 
+// The doubts of the lines behind the answer after the recheck's own: they
+// label the answer only, and start no recheck runs.
+void add_line_doubts(const ProblemResults& r, FinalAnswer& a) {
+  if (a.doubtful()) a.doubts.push_back(a.doubt);
+  if (a.cell != nullptr && a.cell->listing.observed_lines > 0) {
+    const ListingRecord& l = a.cell->listing;
+    a.lines = l.observed_lines;
+    a.M_lines = a.lines < 20 ? a.lines : 20;
+    const int indexed = l.observed_lines - l.unindexed;
+    if (r.short_pattern != nullptr && (indexed < 8 || l.unindexed > 0))
+      a.doubts.push_back("few_lines");
+    const int p = free_parameters(a.zero_answer ? a.zero_ISYM : a.cell->ISYM);
+    if (a.lines < 20 && a.lines < 4 * p + 4) a.doubts.push_back("only_n_lines");
+  }
+  if (!a.doubts.empty()) a.doubt = a.doubts.front();
+}
+
 }  // namespace
+
+int free_parameters(int ISYM) {
+  static constexpr int kFree[] = {1, 2, 3, 2, 4, 6};  // by ISYM 1..6
+  return ISYM >= 1 && ISYM <= 6 ? kFree[ISYM - 1] : 6;
+}
 
 FinalAnswer final_answer(const ProblemResults& r) {
   FinalAnswer a = chosen_answer(r);
@@ -77,6 +99,7 @@ FinalAnswer final_answer(const ProblemResults& r) {
     a.lattice = lattice_answer(lattice_input(a, r));
     clear_doubt(a);
   }
+  add_line_doubts(r, a);
   return a;
 }
 
@@ -160,6 +183,16 @@ FinalAnswer chosen_answer(const ProblemResults& r) {
 
 }  // namespace
 
+std::string doubt_words(const FinalAnswer& a, const std::string& doubt) {
+  if (doubt == "low_merit") {
+    return "M(" + std::to_string(a.M_lines) + ") BELOW " + std::to_string(kDoubtfulMerit);
+  }
+  if (doubt == "line_unindexed") return "LINE " + std::to_string(a.doubt_line) + " UNINDEXED";
+  if (doubt == "few_lines") return "FEW LINES";
+  if (doubt == "only_n_lines") return "ONLY " + std::to_string(a.lines) + " LINES";
+  return {};
+}
+
 namespace {
 
 // The old form of the cell text, for an answer without its lattice.
@@ -170,7 +203,7 @@ std::string plain_cell_text(const FinalAnswer& a) {
   return upper_case(crystal_system_name(system)) + " A=" + fixed(k.A, 5) + " B=" + fixed(k.B, 5) +
          " C=" + fixed(k.C, 5) + " ALPHA=" + fixed(k.AL, 3) + " BETA=" + fixed(k.BE, 3) +
          " GAMMA=" + fixed(k.GA, 3) + " VOL=" + fixed(k.VOLM, 2) +
-         " M(20)=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
+         " M(" + std::to_string(a.M_lines) + ")=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
 }
 
 }  // namespace
@@ -198,12 +231,13 @@ std::string answer_line(const FinalAnswer& a) {
       t += " F(" + std::to_string(b->lines) + ")=" + fixed(b->F, 1);
     }
   }
-  if (a.doubt == "low_merit") {
-    t += " DOUBTFUL: M(20) BELOW " + std::to_string(kDoubtfulMerit);
-  } else if (a.doubt == "line_unindexed") {
-    t += " DOUBTFUL: LINE " + std::to_string(a.doubt_line) + " UNINDEXED";
-  } else if (a.doubtful()) {
-    t += " DOUBTFUL";
+  if (a.doubtful()) {
+    std::string words;
+    for (const std::string& d : a.doubts) {
+      const std::string w = doubt_words(a, d);
+      if (!w.empty()) words += (words.empty() ? ": " : ", ") + w;
+    }
+    t += " DOUBTFUL" + words;
   }
   if (!a.cleared_doubt.empty()) {
     t += " (RECHECK'S DOUBT CLEARED: M(" + std::to_string(a.lattice.figures.M_lines) +

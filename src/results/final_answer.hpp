@@ -5,6 +5,7 @@
 // test says so, whether or not the problem ran with RECHECK=1.
 
 #include <string>
+#include <vector>
 
 #include "answer/lattice_answer.hpp"
 #include "refine/refinement_log.hpp"
@@ -23,6 +24,13 @@ struct FinalAnswer {
   std::string doubt = "none";  // as RecheckRecord::doubt; "nothing_accepted" for None
   int doubt_M20 = 0;           // low_merit: the figure judged
   int doubt_line = 0;          // line_unindexed: the first unindexed line among 1..10
+  // Every doubt in order: the recheck's test first, then "few_lines" (a
+  // short pattern with fewer than 8 lines indexed, or one left unindexed)
+  // and "only_n_lines" (fewer than 20 lines, and fewer than 4p + 4 for the
+  // cell's p free parameters); `doubt` is the first of them.
+  std::vector<std::string> doubts;
+  int lines = 0;    // observed lines of the answer's cell
+  int M_lines = 0;  // N of its M(N): 20, or the observed lines when fewer
   bool doubtful() const { return doubt != "none"; }
   // The cell refined together with a zero of the 2-theta scale, which is
   // the answer when |zero| is 0.01 degrees or more (the cell above is the
@@ -44,12 +52,21 @@ inline constexpr double kZeroAnswerLimit = 0.01;
 
 FinalAnswer final_answer(const ProblemResults& r);
 
+// The free parameters of a cell of crystal system ISYM: 1 cubic, 2
+// tetragonal and hexagonal, 3 orthorhombic, 4 monoclinic, 6 triclinic.
+int free_parameters(int ISYM);
+
 // The all-lines block of the cell's figures (F(N)), null when it has none.
 const MeritBlock* all_lines_block(const RefinedCell& c);
 
+// The screen's words for one of the answer's doubts ("FEW LINES", "ONLY 9
+// LINES", "M(20) BELOW 30"); empty for one without words of its own.
+std::string doubt_words(const FinalAnswer& a, const std::string& doubt);
+
 // The screen line of the answer, e.g.
 // " RESULT: CUBIC I (cI) A=10.6035(4) B=10.6035 C=10.6035 ALPHA=90 BETA=90
-//  GAMMA=90 VOL=1192.2(2) M(20)=151 F(20)=96.3" (one line), or
+//  GAMMA=90 VOL=1192.2(2) M(20)=151 F(20)=96.3" (one line; M(9)=.. for
+// 9 lines), or
 // " RESULT: NO CELL ACCEPTED".
 std::string answer_line(const FinalAnswer& a);
 

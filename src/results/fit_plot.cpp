@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "results/calculated_lines.hpp"
+#include "results/answer_pattern.hpp"
 #include "results/final_answer.hpp"
-#include "results/problem_results.hpp"
+#include "results/plot_words.hpp"
 #include "results/svg_text.hpp"
 
 namespace korva {
@@ -57,32 +57,13 @@ std::string merit_text(const RefinedCell& c) {
   return t;
 }
 
-std::string hkl_text(int h, int k, int l) {
-  return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
-}
+// Characters of 13-pixel text that fit the width of the picture.
+constexpr std::size_t kVerdictWidth = 118;
+constexpr double kLeading = 17.0;
 
-// 2-theta (degrees) and d (A) of a sin^2 theta at the wavelength.
-double two_theta_of(double sin2) { return 2.0 * std::asin(std::sqrt(sin2)) * 57.29577951308232; }
-
-std::string position_text(double two_theta, double d) {
-  std::string t = "2\u03b8=" + num(two_theta, 3) + "\u00b0";
-  if (d > 0.0) t += ", d=" + num(d, 4) + " \u00c5";
-  return t;
-}
-
-// The wavelength of the problem, else the one the listed lines imply.
-double wavelength(const ProblemResults& r, const RefinedCell& c) {
-  if (r.problem != nullptr && r.problem->parameters_read && r.problem->parameters.WAVE > 0.0f)
-    return static_cast<double>(r.problem->parameters.WAVE);
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind != ListedLine::Kind::Calculated && l.sst_obs > 0.0f)
-      return 2.0 * static_cast<double>(l.d_obs) * std::sqrt(static_cast<double>(l.sst_obs));
-  }
-  return 0.0;
-}
-
-void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& source, double top,
-                   int number) {
+// One problem's picture at `top`; returns its height.
+double problem_block(std::string& svg, const ProblemResults& r, const PlotSource& source,
+                     double top, int number) {
   svg += "<g class=\"problem\" transform=\"translate(0," + num(top) + ")\">\n";
   const std::string title = r.problem != nullptr ? trimmed(r.problem->title) : std::string();
   std::string head = source.name;
@@ -95,59 +76,40 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   if (shown == nullptr) {
     svg += "<text class=\"verdict\" x=\"" + num(kLeft) + "\" y=\"50\" font-size=\"14\" fill=\"" +
            kUnindexedColour + "\">NO CELL ACCEPTED: no cell was refined and listed</text>\n</g>\n";
-    return;
+    return kBlock;
   }
   const RefinedCell& c = *shown;
   const bool good = answer.cell != nullptr && !answer.doubtful();
-  svg += std::string("<text class=\"verdict\" x=\"") + num(kLeft) +
-         "\" y=\"46\" font-size=\"13\" fill=\"" + (good ? "#1a7f37" : kUnindexedColour) + "\">" +
-         escaped(verdict_words(answer) + ": " +
-                 (answer.zero_answer ? zero_answer_words(answer) : cell_words(c.cell, c.ISYM))) +
-         "</text>\n";
+  const std::vector<std::string> verdict = wrapped_lines(
+      verdict_words(answer) + ": " +
+          (answer.zero_answer ? zero_answer_words(answer) : cell_words(c.cell, c.ISYM)),
+      kVerdictWidth);
+  svg += svg_text_block(verdict, "verdict", kLeft, 46.0, kLeading,
+                        std::string("font-size=\"13\" fill=\"") +
+                            (good ? "#1a7f37" : kUnindexedColour) + "\"");
+  // Every line of the verdict past the first moves the panels down.
+  const double extra = kLeading * static_cast<double>(verdict.size() - 1);
+  svg += "<g class=\"panels\" transform=\"translate(0," + num(extra) + ")\">\n";
   svg += "<text class=\"merit\" x=\"" + num(kLeft) + "\" y=\"64\" font-size=\"13\">" +
          escaped(merit_text(c)) + "</text>\n";
 
-  // Every calculated line up to the last observed one (or the last listed
-  // calculated one, when that lies a little higher).
-  double sin2_max = 0.0;
-  float max_intensity = 0.0f;
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind != ListedLine::Kind::Calculated) {
-      sin2_max = std::max(sin2_max, static_cast<double>(l.sst_obs));
-      const auto it = source.intensity.find(trimmed(l.tag));
-      if (it != source.intensity.end()) max_intensity = std::max(max_intensity, it->second);
-    }
-    if (l.kind != ListedLine::Kind::Unindexed)
-      sin2_max = std::max(sin2_max, static_cast<double>(l.sst_calc));
-  }
-  const std::vector<CalculatedLine> calculated = calculated_lines(c, sin2_max);
-  const double wave = wavelength(r, c);
-  const auto d_of = [&](double sin2) { return wave > 0.0 ? wave / (2.0 * std::sqrt(sin2)) : 0.0; };
-
-  // The 2-theta range of every observed and calculated line, with a margin.
-  double lo = 180.0, hi = 0.0;
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind != ListedLine::Kind::Calculated) {
-      lo = std::min(lo, static_cast<double>(l.tth_obs));
-      hi = std::max(hi, static_cast<double>(l.tth_obs));
-    }
-    if (l.kind != ListedLine::Kind::Unindexed) {
-      lo = std::min(lo, static_cast<double>(l.tth_calc));
-      hi = std::max(hi, static_cast<double>(l.tth_calc));
-    }
-  }
-  for (const CalculatedLine& k : calculated) {
-    const double t = two_theta_of(static_cast<double>(k.sin2));
-    lo = std::min(lo, t);
-    hi = std::max(hi, t);
-  }
+  // The observed range with a margin; the ticks of the answer's cell over it.
+  AnswerPattern pattern = answer_pattern(r, 0.0, 0.0);
+  double lo = 0.0, hi = 0.0;
+  if (!observed_range(pattern, lo, hi)) lo = hi = 0.0;
   if (!(hi > lo)) {
     lo = lo - 1.0;
     hi = lo + 2.0;
   }
   const double margin = (hi - lo) * 0.03;
   Axis ax{std::max(0.0, lo - margin), hi + margin};
+  pattern = answer_pattern(r, ax.lo, ax.hi);
   const double step = tick_step(ax.hi - ax.lo, 10);
+  float max_intensity = 0.0f;
+  for (const AnswerLine& l : pattern.lines) {
+    const auto it = source.intensity.find(l.tag);
+    if (it != source.intensity.end()) max_intensity = std::max(max_intensity, it->second);
+  }
 
   // Panel frames and the 2-theta ticks of both panels.
   const double right = kWidth - kRight;
@@ -189,64 +151,56 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   }
 
   // Observed sticks, each with its line, indices and position on hover.
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind == ListedLine::Kind::Calculated) continue;
+  for (const AnswerLine& l : pattern.lines) {
     double h = 1.0;
     if (!source.intensity.empty() && max_intensity > 0.0f) {
-      const auto it = source.intensity.find(trimmed(l.tag));
+      const auto it = source.intensity.find(l.tag);
       h = it != source.intensity.end()
               ? static_cast<double>(std::max(0.0f, it->second) / max_intensity)
               : 1.0;
     }
     h = std::max(h, 0.02);  // a weak line stays visible
-    const double x = ax.x(static_cast<double>(l.tth_obs));
+    const double x = ax.x(l.two_theta_obs);
     const double y = kStickBase - (kStickBase - kStickTop - 10.0) * h;
-    const bool indexed = l.kind == ListedLine::Kind::Indexed;
-    if (!indexed) {
+    if (!l.indexed) {
       // Marked over the whole height, so that a weak unindexed line is seen.
       svg += "<line class=\"unindexed-mark\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase) +
              "\" x2=\"" + num(x) + "\" y2=\"" + num(kStickTop + 4.0) + "\" stroke=\"" +
              kUnindexedColour +
              "\" stroke-width=\"1\" stroke-dasharray=\"3 3\" opacity=\"0.7\"/>\n";
     }
-    const std::string what = "line " + trimmed(l.tag) + ": " +
-                             (indexed ? hkl_text(l.H, l.K, l.L) : std::string("unindexed")) +
-                             ", " + position_text(static_cast<double>(l.tth_obs),
-                                                  static_cast<double>(l.d_obs));
-    svg += std::string("<line class=\"") + (indexed ? "observed" : "unindexed") + "\" x1=\"" +
+    const std::string what = "line " + l.tag + ": " +
+                             (l.indexed ? hkl_text(l.hkl) : std::string("unindexed")) + ", " +
+                             position_text(l.two_theta_obs, l.d_obs);
+    svg += std::string("<line class=\"") + (l.indexed ? "observed" : "unindexed") + "\" x1=\"" +
            num(x) + "\" y1=\"" + num(kStickBase) + "\" x2=\"" + num(x) + "\" y2=\"" + num(y) +
-           "\" stroke=\"" + (indexed ? kIndexedColour : kUnindexedColour) +
+           "\" stroke=\"" + (l.indexed ? kIndexedColour : kUnindexedColour) +
            "\" stroke-width=\"2\"><title>" + escaped(what) + "</title></line>\n";
   }
-  // A tick for every calculated line, those that index no observed line too.
-  for (const CalculatedLine& k : calculated) {
-    const double sin2 = static_cast<double>(k.sin2);
-    const double t = two_theta_of(sin2);
-    std::string what;
-    for (const auto& hkl : k.hkl) {
-      if (!what.empty()) what += " / ";
-      what += hkl_text(hkl[0], hkl[1], hkl[2]);
-    }
-    what += ": " + position_text(t, d_of(sin2));
-    for (const ListedLine& l : c.listing.rows) {
-      if (l.kind == ListedLine::Kind::Indexed && l.sst_calc == k.sin2) {
-        what += ", indexes line " + trimmed(l.tag);
+  // A tick for every reflection of the cell, those that index no observed
+  // line too; those the centring forbids fainter.
+  for (const AnswerTick& k : pattern.ticks) {
+    std::string what = tick_words(k, pattern.centring);
+    for (const AnswerLine& l : pattern.lines) {
+      if (l.indexed && std::find(k.hkl.begin(), k.hkl.end(), l.hkl) != k.hkl.end()) {
+        what += ", indexes line " + l.tag;
         break;
       }
     }
-    const double x = ax.x(t);
-    svg += "<line class=\"calculated\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase + 4.0) +
-           "\" x2=\"" + num(x) + "\" y2=\"" + num(kStickBase + kTickBand - 4.0) + "\" stroke=\"" +
-           kCalculatedColour + "\" stroke-width=\"1.5\"><title>" + escaped(what) +
-           "</title></line>\n";
+    const double x = ax.x(k.two_theta);
+    const bool allowed = k.any_allowed();
+    svg += std::string("<line class=\"") + (allowed ? "calculated" : "calculated-forbidden") +
+           "\" x1=\"" + num(x) + "\" y1=\"" + num(kStickBase + 4.0) + "\" x2=\"" + num(x) +
+           "\" y2=\"" + num(kStickBase + kTickBand - 4.0) + "\" stroke=\"" + kCalculatedColour +
+           "\" stroke-width=\"1.5\"" + (allowed ? "" : " opacity=\"0.3\"") + "><title>" +
+           escaped(what) + "</title></line>\n";
   }
 
   // Differences of the indexed lines, on a symmetric scale whose step and
   // decimals follow the largest difference.
   double dmax = 0.0;
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind == ListedLine::Kind::Indexed)
-      dmax = std::max(dmax, std::fabs(static_cast<double>(l.delta_2th)));
+  for (const AnswerLine& l : pattern.lines) {
+    if (l.indexed) dmax = std::max(dmax, std::fabs(l.delta));
   }
   if (!(dmax > 1e-6)) dmax = 1e-6;  // an exact fit: a scale of a millionth of a degree
   const double dstep = tick_step(2.0 * dmax, 4);
@@ -264,15 +218,13 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
   }
   svg += "<text class=\"axis-label\" transform=\"translate(" + num(kLeft - 66.0) + "," +
          num((kDeltaTop + kDeltaBottom) / 2.0) +
-         ") rotate(-90)\" font-size=\"12\" text-anchor=\"middle\">\u03942\u03b8 obs\u2212calc "
-         "(\u00b0)</text>\n";
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind != ListedLine::Kind::Indexed) continue;
-    svg += "<circle class=\"delta\" cx=\"" + num(ax.x(static_cast<double>(l.tth_obs))) +
-           "\" cy=\"" + num(dy(static_cast<double>(l.delta_2th))) + "\" r=\"3\" fill=\"" +
-           kIndexedColour + "\"><title>" +
-           escaped("line " + trimmed(l.tag) + ": " + hkl_text(l.H, l.K, l.L) +
-                   ", \u03942\u03b8=" + fnum(l.delta_2th, 4) + "\u00b0") +
+         ") rotate(-90)\" font-size=\"12\" text-anchor=\"middle\">" + kDeltaLabel + "</text>\n";
+  for (const AnswerLine& l : pattern.lines) {
+    if (!l.indexed) continue;
+    svg += "<circle class=\"delta\" cx=\"" + num(ax.x(l.two_theta_obs)) + "\" cy=\"" +
+           num(dy(l.delta)) + "\" r=\"3\" fill=\"" + kIndexedColour + "\"><title>" +
+           escaped("line " + l.tag + ": " + hkl_text(l.hkl) + ", \u03942\u03b8=" +
+                   num(l.delta, 4) + "\u00b0") +
            "</title></circle>\n";
   }
 
@@ -294,7 +246,8 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
     svg += "<text class=\"legend\" x=\"" + num(x + 24.0) + "\" y=\"" + num(y) +
            "\" font-size=\"12\">" + legend[i].text + "</text>\n";
   }
-  svg += "</g>\n";
+  svg += "</g>\n</g>\n";
+  return kBlock + extra;
 }
 
 }  // namespace
@@ -302,15 +255,17 @@ void problem_block(std::string& svg, const ProblemResults& r, const PlotSource& 
 std::string fit_plot_svg(const RefinementLog& log, const PlotSource& source) {
   std::vector<ProblemResults> results = results_by_problem(log);
   const int n = static_cast<int>(results.size());
-  const double height = kBlock * n;
+  std::string blocks;
+  double height = 0.0;
+  for (int k = 0; k < n; ++k)
+    height += problem_block(blocks, results[static_cast<std::size_t>(k)], source, height,
+                            n > 1 ? k + 1 : 0);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth, 0) + "\" height=\"" +
          num(height, 0) + "\" viewBox=\"0 0 " + num(kWidth, 0) + " " + num(height, 0) +
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  for (int k = 0; k < n; ++k)
-    problem_block(svg, results[static_cast<std::size_t>(k)], source, kBlock * k, n > 1 ? k + 1 : 0);
-  svg += "</svg>\n";
+  svg += blocks + "</svg>\n";
   return svg;
 }
 

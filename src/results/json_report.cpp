@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/text.hpp"
+#include "results/answer_space_groups.hpp"
 #include "results/final_answer.hpp"
 #include "results/problem_results.hpp"
 #include "results/program_version.hpp"
+#include "results/short_pattern_results.hpp"
+#include "results/space_group_hints_json.hpp"
 #include "results/utf8_text.hpp"
 
 namespace korva {
@@ -35,15 +39,17 @@ const char* kind_name(ListedLine::Kind kind) {
   return "?";
 }
 
-json line_json(const ListedLine& l) {
+json line_json(const ListedLine& l, const LineIntensities& intensity) {
   json j;
   j["kind"] = kind_name(l.kind);
   if (l.kind != ListedLine::Kind::Unindexed) j["hkl"] = {l.H, l.K, l.L};
   if (l.kind != ListedLine::Kind::Calculated) {
     j["observed"] = l.observed;
-    const auto a = l.tag.find_first_not_of(' ');
-    j["tag"] = a == std::string::npos ? std::string()
-                                      : l.tag.substr(a, l.tag.find_last_not_of(' ') - a + 1);
+    j["tag"] = trim_blanks(l.tag);
+    if (!intensity.empty()) {
+      const auto it = intensity.find(trim_blanks(l.tag));
+      j["intensity"] = it != intensity.end() ? json(json_real(it->second)) : json(nullptr);
+    }
     j["sin2_obs"] = json_real(l.sst_obs);
     j["2theta_obs"] = json_real(l.tth_obs);
     j["d_obs"] = json_real(l.d_obs);
@@ -68,7 +74,7 @@ json block_json(const MeritBlock& b) {
           {"calculated_lines", b.ncalc}};
 }
 
-json cell_json(const RefinedCell& c, int rank, bool with_lines) {
+json cell_json(const RefinedCell& c, int rank, bool with_lines, const LineIntensities& intensity) {
   const CellConstants& k = c.cell;
   json j;
   j["rank"] = rank;
@@ -109,7 +115,7 @@ json cell_json(const RefinedCell& c, int rank, bool with_lines) {
   }
   if (with_lines) {
     json lines = json::array();
-    for (const ListedLine& l : c.listing.rows) lines.push_back(line_json(l));
+    for (const ListedLine& l : c.listing.rows) lines.push_back(line_json(l, intensity));
     j["lines"] = lines;
   }
   if (c.reduction.ran) j["reduction"] = reduction_json(c.reduction);
@@ -271,10 +277,10 @@ json recheck_json(const RecheckRecord& r) {
 
 // The recheck's chosen cell as its section lists it, refined on the complete
 // line list (else as its run listed it), with its figures there.
-json recheck_chosen_json(const RecheckRecord& r) {
+json recheck_chosen_json(const RecheckRecord& r, const LineIntensities& intensity) {
   if (r.chosen < 0) return nullptr;
   const RecheckCandidateRecord& c = r.candidates[static_cast<std::size_t>(r.chosen)];
-  json j = cell_json(r.chosen_listed ? r.chosen_listing : c.cell, 0, true);
+  json j = cell_json(r.chosen_listed ? r.chosen_listing : c.cell, 0, true, intensity);
   j.erase("rank");
   j.erase("accepted");
   j["refined_on_complete_list"] = r.chosen_listed;
@@ -364,15 +370,18 @@ json answer_json(const FinalAnswer& a) {
   j["run"] = a.source == FinalAnswer::Source::Recheck ? json(a.run) : json(nullptr);
   j["doubtful"] = a.doubtful();
   j["doubt"] = a.doubt;
+  j["doubts"] = a.doubts;
   if (a.cell == nullptr) {
     j["system"] = nullptr;
     j["cell"] = nullptr;
     j["M20"] = nullptr;
+    j["M_lines"] = nullptr;
     j["F_N"] = nullptr;
   } else {
     j["system"] = crystal_system_name(a.zero_answer ? a.zero_ISYM : a.cell->ISYM);
     j["cell"] = constants_json(a.zero_answer ? a.zero_cell : a.cell->cell);
     j["M20"] = a.zero_answer ? a.zero_M20 : a.cell->M20;
+    j["M_lines"] = a.M_lines;
     const MeritBlock* b = a.zero_answer ? nullptr : all_lines_block(*a.cell);
     j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
   }
@@ -473,22 +482,32 @@ json json_report(const RefinementLog& log, const JsonSource& source) {
         {"accepted", r.accepted != nullptr},
         {"reason", broken ? "the run stopped on an error: " + source.error : outcome_reason(r)}};
     p["accepted_cell"] = r.accepted != nullptr
-                             ? cell_json(*r.accepted, rank_of(r, r.accepted), true)
+                             ? cell_json(*r.accepted, rank_of(r, r.accepted), true, source.intensity)
                              : json(nullptr);
     p["best_cell"] =
-        r.best != nullptr ? cell_json(*r.best, rank_of(r, r.best), true) : json(nullptr);
+        r.best != nullptr ? cell_json(*r.best, rank_of(r, r.best), true, source.intensity)
+                          : json(nullptr);
     json cells = json::array();
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
-      cells.push_back(cell_json(*r.cells[i], static_cast<int>(i) + 1, false));
+      cells.push_back(cell_json(*r.cells[i], static_cast<int>(i) + 1, false, source.intensity));
     }
     p["refined_cells"] = cells;
     p["recheck"] = r.recheck != nullptr ? recheck_json(*r.recheck) : json(nullptr);
     p["recheck_chosen_cell"] =
-        r.recheck != nullptr ? recheck_chosen_json(*r.recheck) : json(nullptr);
-    p["answer"] = answer_json(final_answer(r));
+        r.recheck != nullptr ? recheck_chosen_json(*r.recheck, source.intensity) : json(nullptr);
+    const FinalAnswer answer = final_answer(r);
+    p["answer"] = answer_json(answer);
+    p["space_group_hints"] =
+        answer.cell != nullptr
+            ? space_group_hints_json(answer_space_group_hints(r, answer, source.intensity))
+            : json(nullptr);
     p["zero_point"] = r.recheck != nullptr ? zero_point_json(*r.recheck) : json(nullptr);
+    // A short pattern's WAVE is the working wavelength; `wavelength` is the user's.
+    if (r.short_pattern != nullptr && p["parameters"].is_object())
+      p["parameters"]["wavelength"] = json_real(r.short_pattern->wave);
     problems.push_back(p);
   }
+  if (log.short_pattern.on) doc["short_pattern"] = short_pattern_json(log.short_pattern);
   doc["problems"] = problems;
   make_text_valid(doc);
   return doc;

@@ -4,8 +4,10 @@
 // with its indexed-line table and figures, the reduction, and every cell
 // refined in the order refined; with RECHECK=1 the recheck's runs, its
 // candidates and the cell it chose; and the problem's answer as the screen
-// line gives it. Every string is valid UTF-8.
+// line gives it, with the space-group hints of the answer. Every string is
+// valid UTF-8.
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -24,8 +26,12 @@ struct JsonSource {
   // Where the problems' wavelength came from ("option", "anode", "file",
   // "assumed"); empty: from their cards ("file" for a WAVE, else "assumed").
   std::string wave_source;
+  // The intensities the peak file gave, by line tag; empty: none given.
+  std::map<std::string, float> intensity;
 };
 
+// A short pattern's log is taken as it is: the result files give it with
+// its line tables at the user's wavelength (lines_at_user_wavelength).
 nlohmann::json json_report(const RefinementLog& log, const JsonSource& source);
 
 // The reduction object of an accepted cell.

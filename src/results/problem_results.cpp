@@ -34,6 +34,9 @@ std::vector<ProblemResults> results_by_problem(const RefinementLog& log) {
     const auto k = static_cast<std::size_t>(rc.problem);
     if (k < out.size() && out[k].recheck == nullptr) out[k].recheck = &rc;
   }
+  if (log.short_pattern.on) {
+    for (ProblemResults& r : out) r.short_pattern = &log.short_pattern;
+  }
   return out;
 }
 

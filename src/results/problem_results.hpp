@@ -20,6 +20,7 @@ struct ProblemResults {
   // cells.
   const RefinedCell* best = nullptr;
   const RecheckRecord* recheck = nullptr;  // the recheck of the problem, if one ran
+  const ShortPatternRecord* short_pattern = nullptr;  // a run as a short pattern
 };
 
 std::vector<ProblemResults> results_by_problem(const RefinementLog& log);

@@ -38,6 +38,52 @@ std::string svg_escaped(const std::string& bytes) {
   return out;
 }
 
+namespace {
+
+// Characters, not bytes: a continuation byte of UTF-8 starts none.
+std::size_t characters(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapped_lines(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    // The spaces before a word stay with it (the cell words align by two).
+    const std::string gap = line.empty() ? std::string() : text.substr(at, start - at);
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && characters(line) + characters(gap) + characters(word) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line += gap + word;
+    }
+    at = end;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string svg_text_block(const std::vector<std::string>& lines, const std::string& cls, double x,
+                           double y, double leading, const std::string& attributes) {
+  std::string t = "<text class=\"" + cls + "\" x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) +
+                  "\" xml:space=\"preserve\" " + attributes + ">";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    t += "<tspan x=\"" + svg_number(x) + "\" dy=\"" + svg_number(i == 0 ? 0.0 : leading) + "\">" +
+         svg_escaped(lines[i]) + "</tspan>";
+  }
+  return t + "</text>\n";
+}
+
 double tick_step(double span, int count) {
   const double raw = span / count;
   const double p = std::pow(10.0, std::floor(std::log10(raw)));
@@ -96,7 +142,7 @@ std::string verdict_words(const FinalAnswer& a) {
 std::string zero_answer_words(const FinalAnswer& a) {
   return cell_words(a.zero_cell, a.zero_ISYM) + "  with zero " + svg_number(a.zero, 4) +
          "\u00b0, M(20)=" + std::to_string(a.zero_M20) +
-         " on the corrected list (ticks: the cell it started from)";
+         " on the corrected list";
 }
 
 }  // namespace korva

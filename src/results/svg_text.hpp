@@ -4,6 +4,7 @@
 // the answer's verdict and cell in the words the screen line uses.
 
 #include <string>
+#include <vector>
 
 #include "refine/least_squares.hpp"
 #include "results/final_answer.hpp"
@@ -16,6 +17,16 @@ std::string svg_number(double v, int decimals = 2);
 // The bytes as XML character data: valid UTF-8 of characters XML allows,
 // the markup characters escaped, no line breaks (a label is one line).
 std::string svg_escaped(const std::string& bytes);
+
+// The text broken at spaces into lines of at most `width` characters (a
+// word longer than that stands on a line of its own); no line is empty.
+std::vector<std::string> wrapped_lines(const std::string& text, std::size_t width);
+
+// The lines as one <text> element of that class at (x, y): a <tspan> per
+// line, each `leading` below the one before; `attributes` are added to the
+// element as written (font, colour).
+std::string svg_text_block(const std::vector<std::string>& lines, const std::string& cls, double x,
+                           double y, double leading, const std::string& attributes);
 
 // A tick step of 1, 2 or 5 times a power of ten giving about `count` ticks.
 double tick_step(double span, int count);

@@ -40,26 +40,27 @@ TEST(OutputPlan, NamesForOneInputAndForASeries) {
     const char* what;
     bool series;
     OutputOptions options;
-    std::vector<std::string> names;  // peak table, full, condensed, input, JSON, plot, CIF
+    std::vector<std::string> names;  // peak table, full, condensed, input, JSON, plot, page, CIF
   };
   const Case cases[] = {
-      {"one input, beside it", false, {}, {"", "d/x.lis", "d/x.short", "", "", "", ""}},
-      {"one input, a stem", false, {"o/run"}, {"", "o/run.lis", "o/run.short", "", "", "", ""}},
+      {"one input, beside it", false, {}, {"", "d/x.lis", "d/x.short", "", "", "", "", ""}},
+      {"one input, a stem", false, {"o/run"}, {"", "o/run.lis", "o/run.short", "", "", "", "", ""}},
       {"one input, folders take the stem's name",
        false,
-       {"o/run", "j/", "p/", "t/", "w/", "", "c/"},
-       {"t/run.csv", "o/run.lis", "o/run.short", "w/run.dat", "j/run.json", "p/run.svg", "c/run.cif"}},
-      {"one input, -o names a folder", false, {"out/"}, {"", "out/x.lis", "out/x.short", "", "", "", ""}},
+       {"o/run", "j/", "p/", "t/", "w/", "", "h/", "c/"},
+       {"t/run.csv", "o/run.lis", "o/run.short", "w/run.dat", "j/run.json", "p/run.svg", "h/run.html",
+        "c/run.cif"}},
+      {"one input, -o names a folder", false, {"out/"}, {"", "out/x.lis", "out/x.short", "", "", "", "", ""}},
       {"one input, file names as given",
        false,
        {"", "r.json", "r.svg", "t.csv", "w.dat"},
-       {"t.csv", "d/x.lis", "d/x.short", "w.dat", "r.json", "r.svg", ""}},
-      {"series, beside the input", true, {}, {"", "d/x_csv.lis", "d/x_csv.short", "", "", "", ""}},
+       {"t.csv", "d/x.lis", "d/x.short", "w.dat", "r.json", "r.svg", "", ""}},
+      {"series, beside the input", true, {}, {"", "d/x_csv.lis", "d/x_csv.short", "", "", "", "", ""}},
       {"series, folders",
        true,
        {"out/", "j/", "one.svg", "t/", "w/"},
        {"t/x_csv.csv", "out/x_csv.lis", "out/x_csv.short", "w/x_csv.dat", "j/x_csv.json",
-        "one.svg", ""}},
+        "one.svg", "", ""}},
   };
   for (const Case& c : cases) {
     const FileOutputs f = c.series ? series_file_outputs("d/x.csv", "x_csv", c.options)
@@ -67,6 +68,16 @@ TEST(OutputPlan, NamesForOneInputAndForASeries) {
     EXPECT_EQ(std::vector<std::string>(f.names.begin(), f.names.end()), c.names) << c.what;
     EXPECT_EQ(f.peak_table_if_profile, c.series) << c.what;
   }
+  // index.html is a series' index page: an input named "index" takes
+  // index_EXT.html (and, without an extension, index_file.html).
+  OutputOptions pages;
+  pages.page = "h/";
+  EXPECT_EQ(series_file_outputs("d/index.csv", "index", pages)[Output::Page], "h/index_csv.html");
+  EXPECT_EQ(one_input_outputs("d/INDEX", pages)[Output::Page], "h/INDEX_file.html");
+  EXPECT_EQ(series_file_outputs("d/indexes.xy", "indexes", pages)[Output::Page], "h/indexes.html");
+  EXPECT_EQ(series_index_name(pages), "h/index.html");
+  pages.page = "one.html";
+  EXPECT_EQ(series_index_name(pages), "");
 }
 
 class OutputChecks : public ::testing::Test {
@@ -141,6 +152,10 @@ TEST_F(OutputChecks, SeriesRefusesBeforeAnyFileRuns) {
        "--write-input \"" + path("in/../in/") + "\": the folder"},
       {"the summary over an input", {"", "", "", "", "", path("in/y.csv")},
        "refusing to write the summary \"" + path("in/y.csv") + "\" over the input"},
+      {"--html names one page", {"", "", "", "", "", "", path("p.html")},
+       "--html \"" + path("p.html") + "\" names one file"},
+      {"the summary as the index page", {"", "", "", "", "", path("h/index.html"), path("h/")},
+       "the summary and the index page would be the same file"},
       {"a JSON folder holding the listings",
        {path("o/"), path("o/"), "", "", "", ""},
        ""},

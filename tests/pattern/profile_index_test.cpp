@@ -156,6 +156,33 @@ TEST_F(ProfileIndex, ScanToCellAndPeakTableBack) {
                            "class=\"calculated\"", "class=\"difference\"", "ACCEPTED CELL"})
     EXPECT_NE(svg.find(part), std::string::npos) << part;
 
+  // Every tick and peak names itself on hover; the ticks run over the
+  // whole scan (past the last peak used), and every peak found is drawn as
+  // indexed, unindexed or not used.
+  const xml::Document x = xml::parse(svg);
+  ASSERT_EQ(x.error, "");
+  const auto ticks = x.root.find("line", "tick");
+  ASSERT_FALSE(ticks.empty());
+  double last = 0.0;
+  for (const xml::Element* t : ticks) {
+    const xml::Element* title = t->child("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->text.find(": 2\u03b8="), std::string::npos) << title->text;
+    last = std::max(last, std::stod(t->attribute("x1")));
+  }
+  EXPECT_GT(last, 1000.0);  // the frame's right edge is at 1070
+  std::size_t peaks = 0;
+  for (const char* kind : {"peak-indexed", "peak-unindexed", "peak-unused"}) {
+    for (const xml::Element* p : x.root.find("path", kind)) {
+      ++peaks;
+      ASSERT_NE(p->child("title"), nullptr);
+      EXPECT_EQ(p->child("title")->text.rfind("peak ", 0), 0u) << p->child("title")->text;
+    }
+  }
+  EXPECT_EQ(peaks, static_cast<std::size_t>(found));
+  EXPECT_FALSE(x.root.find("path", "peak-indexed").empty());
+  EXPECT_FALSE(x.root.find("circle", "delta").empty());
+
   const std::string first = slurp(file("scan.short"));
   ASSERT_EQ(run({"index", file("peaks.csv"), "--wave", "1.5405981"}), 0) << errors_.str();
   EXPECT_EQ(cell_lines(slurp(file("peaks.short"))), cell_lines(first));
@@ -200,7 +227,10 @@ TEST_F(ProfileIndex, PlotOfAFileNamedInLatin1IsWellFormed) {
   EXPECT_EQ(x.error, "");
   EXPECT_NE(slurp(file("n.svg")).find("na\xc3\xa9" "cl.xy"), std::string::npos)
       << slurp(file("n.svg")).substr(0, 600);
-  EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(slurp(file("n.json")))));
+  EXPECT_NO_THROW({
+    const auto doc = nlohmann::json::parse(slurp(file("n.json")));
+    EXPECT_TRUE(doc.is_object());
+  });
 }
 
 // --peaks-only stops after the search; the options of the search are
@@ -230,7 +260,7 @@ TEST_F(ProfileIndex, PeaksOnlyAndOptionChecks) {
       {{"index", file("scan.xy"), "--peaks", file("scan.xy")}, "refusing to write the peak table over"},
       {{"index", file("list.txt"), "--range", "10:20"}, "is a peak list, not a measured profile"},
       {{"index", file("scan.xy"), "--peaks-only", "--plot", file("p.svg")},
-       "--peaks-only writes no JSON file or plot"},
+       "--peaks-only writes no JSON file, plot or page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -156,12 +156,14 @@ TEST_F(PeakFileRuns, ContradictionsAndOtherFilesAreNeverSilent) {
        1,
        "korva90: PEAKS: the wavelength 2e-09 m (line 1) is 20 A, outside the range 0.1 to 10 A; give "
        "--wave\n"},
-      {"too few test lines once a higher order is screened out",
-       "d\n3.0183\n2.4644\n2.1343\n1.5091\n1.2870\n1.2322\n",
-       {"--unit", "d"},
+      // Lines 3 and 4 are the second orders of lines 1 and 2, at the working
+      // wavelength of a short pattern too.
+      {"too few test lines once the higher orders are screened out",
+       "d\n3.0\n2.0\n1.5\n1.0\n",
+       {"--unit", "d", "--wave", "1.0"},
        1,
-       "korva90: PEAKS: only 3 test lines with sin2(theta) <= 0.327; at least 4 are needed: a "
-       "shorter wavelength (WAVE, --wave) brings more lines of a d list below sin2(theta) = 0.327\n"},
+       "korva90: PEAKS: only 2 test lines with sin2(theta) <= 0.327; at least 4 are needed: a "
+       "pattern of so few lines must be indexed by other means\n"},
       {"a keyword range of an option", y2o3, {"--card", "TRIC=2"}, 1,
        "korva90: index: --card \"TRIC=2\": TRIC=2 is outside its range 0 to 1\n"},
   };

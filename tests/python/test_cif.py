@@ -45,8 +45,12 @@ def test_cif_holds_the_answer_of_the_json(examples, program, tmp_path):
         hkl = [int(row[i]) for i in range(3)]
         assert hkl == line["hkl"]
         assert sum(hkl) % 2 == 0
-    # No space group yet: the name is not written.
-    assert block.find_value("_space_group_name_H-M_alt") is None
+    # The first space-group hint, said to come from the absences.
+    hints = json.loads((tmp_path / "y.json").read_text())["problems"][0]["space_group_hints"]
+    assert gemmi.cif.as_string(block.find_value("_space_group_name_H-M_alt")) == hints[0]["symbol"]
+    assert hints[0]["symbol"] == "I a -3"
+    assert "# from the absences, not determined\n_space_group_name_H-M_alt" in (
+        tmp_path / "y.cif").read_text()
 
 
 def test_series_writes_one_cif_per_file(examples, program, tmp_path):

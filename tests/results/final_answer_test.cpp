@@ -88,18 +88,30 @@ TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
       // zero again: the same zero and cell, with their e.s.d.s.
       {"the cell refined with a zero of .01 or more is the answer", "mcm_y2o3", "RECHECK=1",
        " RESULT: CUBIC I (cI) A=10.6035(8) B=10.6035 C=10.6035 ALPHA=90 BETA=90 GAMMA=90"
-       " VOL=1192.2(3) M(20)=349 F(20)=264.3 ZERO=0.020(4) DOUBTFUL: LINE 3 UNINDEXED"
+       " VOL=1192.2(3) M(20)=349 F(20)=264.4 ZERO=0.020(4) DOUBTFUL: LINE 3 UNINDEXED"
        " (RECHECK: FROM RUN 0)"},
       {"unsolved", "mcm_benactyzine_hcl", "MONO=130", " RESULT: NO CELL ACCEPTED"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> screen = lines_of(run_sample(c.sample, c.cards));
-    // One line, the last before the end banner: after the problem's own lines.
-    ASSERT_GE(screen.size(), 2u) << c.what;
-    EXPECT_EQ(screen[screen.size() - 2], c.line) << c.what;
+    // One line after the problem's own lines, then the space-group hints of
+    // its cell where it has one, then the end banner.
+    const bool cell = std::string(c.line) != " RESULT: NO CELL ACCEPTED";
+    ASSERT_GE(screen.size(), 3u) << c.what;
+    EXPECT_EQ(screen[screen.size() - (cell ? 3 : 2)], c.line) << c.what;
+    if (cell) EXPECT_EQ(screen[screen.size() - 2].rfind(" SPACE GROUP HINTS: ", 0), 0u) << c.what;
     EXPECT_EQ(screen.back(), "SUCCESSFUL END OF KORVA90") << c.what;
     EXPECT_EQ(answer_lines(screen_.str()).size(), 1u) << c.what;
   }
+}
+
+// CdWO4 is P 1 2/c 1; the recheck's cell has a and c exchanged, so the
+// glide runs along a: the first hint is the class of P 1 a 1 and P 1 2/a 1.
+TEST_F(AnswerLine, TheHintsOfTheAnswersCell) {
+  const std::vector<std::string> screen = lines_of(run_sample("mcm_cdwo4", "MONO=130, RECHECK=1"));
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 2].rfind(" SPACE GROUP HINTS: P 1 a 1 (7, 13); ", 0), 0u)
+      << screen[screen.size() - 2];
 }
 
 TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
@@ -114,7 +126,8 @@ TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
   ASSERT_EQ(starts.size(), 2u);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_LT(answers[0], starts[1]);
-  EXPECT_EQ(answers[1], screen.size() - 2);
+  EXPECT_EQ(answers[1], screen.size() - 3);
+  for (std::size_t a : answers) EXPECT_EQ(screen[a + 1].rfind(" SPACE GROUP HINTS: ", 0), 0u);
   EXPECT_EQ(screen[answers[0]].rfind(" RESULT: TETRAGONAL P (tP) A=11.6716(6)", 0), 0u);
   EXPECT_EQ(screen[answers[1]].rfind(" RESULT: ORTHORHOMBIC P (oP) A=7.4516(6)", 0), 0u);
   for (const char* name : {"f.lis", "s.lis"}) {
@@ -126,8 +139,9 @@ TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
   write("y.csv", slurp(std::string(KORVA_EXAMPLES) + "/y2o3_peaks.csv"));
   ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck"}), 0) << errors_.str();
   const std::vector<std::string> screen = lines_of(screen_.str());
-  ASSERT_GE(screen.size(), 3u);
-  EXPECT_EQ(screen[screen.size() - 3].rfind(" RESULT: CUBIC I (cI) A=10.5", 0), 0u);
+  ASSERT_GE(screen.size(), 4u);
+  EXPECT_EQ(screen[screen.size() - 4].rfind(" RESULT: CUBIC I (cI) A=10.5", 0), 0u);
+  EXPECT_EQ(screen[screen.size() - 3].rfind(" SPACE GROUP HINTS: ", 0), 0u);
   EXPECT_EQ(screen[screen.size() - 2].rfind(" LISTINGS: ", 0), 0u);
 }
 
@@ -151,11 +165,11 @@ TEST_F(AnswerLine, ScreenJsonAndPlotGiveTheRechecksChoice) {
   ASSERT_EQ(svg.error, "");
   const auto verdict = svg.root.find("text", "verdict");
   ASSERT_EQ(verdict.size(), 1u);
-  EXPECT_EQ(verdict[0]->text.rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
+  EXPECT_EQ(verdict[0]->all_text().rfind("RECHECK'S CHOICE (from run 2): monoclinic  a=5.0703 b=5.8574"
                                    " c=5.0300",
                                    0),
             0u)
-      << verdict[0]->text;
+      << verdict[0]->all_text();
   // The drawn lines are the chosen cell's table on the complete line list.
   int indexed = 0;
   for (const auto& row : p["recheck_chosen_cell"]["lines"]) indexed += row["kind"] == "indexed";

@@ -77,11 +77,11 @@ TEST_F(FitPlot, AcceptedCellWithIntensities) {
   // The added line at 24 degrees is observed line 3: the recheck keeps the
   // cell, and its doubt; the cell refined with the zero (.02 degrees) is the
   // answer.
-  EXPECT_EQ(verdict[0]->text.rfind(
+  EXPECT_EQ(verdict[0]->all_text().rfind(
                 "RECHECK'S CHOICE (from run 0), DOUBTFUL: line 3 unindexed: cubic  a=10.60", 0),
             0u)
-      << verdict[0]->text;
-  EXPECT_NE(verdict[0]->text.find("with zero 0.0198"), std::string::npos) << verdict[0]->text;
+      << verdict[0]->all_text();
+  EXPECT_NE(verdict[0]->all_text().find("with zero 0.0198"), std::string::npos) << verdict[0]->all_text();
   EXPECT_TRUE(has_text(x.root, "M(20)="));
   EXPECT_TRUE(has_text(x.root, "2\u03b8 (degrees)"));
   EXPECT_TRUE(has_text(x.root, "intensity (relative)"));

@@ -369,5 +369,60 @@ TEST_F(JsonReport, RunStoppedOnAnErrorStillWritesTheReport) {
             std::string::npos);
 }
 
+// The intensities of a peak file stay with its lines, and the answer's
+// space-group hints are the ones the screen line names.
+TEST_F(JsonReport, LineIntensitiesAndSpaceGroupHints) {
+  write("y.csv", "2Theta,Intensity\n16.7043,170.9\n20.5342,1675.1\n29.1750,14146.4\n31.5608,2892.5\n"
+                 "33.8047,520.2\n35.9257,972.3\n39.8743,463.6\n41.7361,291.9\n43.5301,1221.5\n"
+                 "45.2684,145.2\n48.5865,3856.4\n50.1765,206.4\n53.2242,640.1\n54.6975,146.1\n"
+                 "56.1519,219.4\n57.5735,2709.0\n");
+  ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck", "--json", file("r.json")}), 0) << errors_.str();
+  const json doc = json::parse(slurp(file("r.json")));
+  const json& p = doc["problems"][0];
+  ASSERT_TRUE(p["accepted_cell"].is_object());
+  for (const json& l : p["accepted_cell"]["lines"]) {
+    if (l["kind"] == "calculated") {
+      EXPECT_FALSE(l.contains("intensity"));
+      continue;
+    }
+    // Tag k is file line k; line 2 holds the first peak.
+    const int line = std::stoi(l["tag"].get<std::string>());
+    const std::string row = slurp(file("y.csv"));
+    std::size_t at = 0;
+    for (int k = 1; k < line; ++k) at = row.find('\n', at) + 1;
+    const std::string text = row.substr(at, row.find('\n', at) - at);
+    EXPECT_FLOAT_EQ(l["intensity"].get<float>(), std::stof(text.substr(text.find(',') + 1))) << text;
+  }
+  const json& hints = p["space_group_hints"];
+  ASSERT_TRUE(hints.is_array());
+  ASSERT_FALSE(hints.empty());
+  std::string named = " SPACE GROUP HINTS: ";
+  for (std::size_t i = 0; i < hints.size() && i < 5; ++i) {
+    const json& h = hints[i];
+    EXPECT_LE(h["violations"].get<int>(), 1);
+    EXPECT_EQ(h["violating_lines"].size(), h["violations"].get<std::size_t>());
+    ASSERT_FALSE(h["space_groups"].empty());
+    EXPECT_EQ(h["space_groups"][0]["symbol"], h["symbol"]);
+    named += std::string(i > 0 ? "; " : "") + h["symbol"].get<std::string>() + " (";
+    for (std::size_t k = 0; k < h["space_groups"].size(); ++k) {
+      named += (k > 0 ? ", " : "") + std::to_string(h["space_groups"][k]["number"].get<int>());
+    }
+    named += ")";
+  }
+  EXPECT_NE(screen_.str().find(named + "\n"), std::string::npos) << screen_.str();
+}
+
+TEST_F(JsonReport, ClassicLinesHaveNoIntensitiesAndTheHintsCountEachMissingLineOnce) {
+  const json doc = classic_run("dev_001", "");
+  const json& p = doc["problems"][0];
+  for (const json& l : p["accepted_cell"]["lines"]) EXPECT_FALSE(l.contains("intensity"));
+  ASSERT_FALSE(p["space_group_hints"].empty());
+  for (const json& h : p["space_group_hints"]) {
+    EXPECT_DOUBLE_EQ(h["unobserved_weighted"].get<double>(), h["unobserved_allowed"].get<double>());
+  }
+  // dev_001 is P -4 3 m: no class beyond the lattice's comes first.
+  EXPECT_EQ(p["space_group_hints"][0]["symbol"], "P 2 3");
+}
+
 }  // namespace
 }  // namespace korva

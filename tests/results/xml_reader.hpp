@@ -35,6 +35,18 @@ struct Element {
     }
     return nullptr;
   }
+  // The text of this element and of every element below it, in document
+  // order, each child's joined to what comes before by `separator` (the
+  // lines of a wrapped SVG text are its <tspan> children).
+  std::string all_text(const std::string& separator = " ") const {
+    std::string t = text;
+    for (const Element& c : children) {
+      const std::string part = c.all_text(separator);
+      if (part.empty()) continue;
+      t += t.empty() ? part : separator + part;
+    }
+    return t;
+  }
   // Every element below (and including) this one with that name and, when
   // given, that class attribute, in document order.
   std::vector<const Element*> find(const std::string& n, const std::string& cls = "") const {
