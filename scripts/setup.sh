@@ -30,6 +30,7 @@ packages=(
   nodejs
   npm
   chromium
+  python3-gemmi
 )
 
 # A package whose command is already on the PATH from elsewhere (Node.js

@@ -46,6 +46,7 @@ int classic_file_run(const IndexOptions& o, const FileOutputs& outputs, std::ost
   if (!outputs[Output::Json].empty()) args.insert(args.end(), {"--json", outputs[Output::Json]});
   if (!outputs[Output::Plot].empty()) args.insert(args.end(), {"--plot", outputs[Output::Plot]});
   if (!outputs[Output::Page].empty()) args.insert(args.end(), {"--html", outputs[Output::Page]});
+  if (!outputs[Output::Cif].empty()) args.insert(args.end(), {"--cif", outputs[Output::Cif]});
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::istringstream keyboard;

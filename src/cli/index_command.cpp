@@ -108,7 +108,7 @@ int run_index(const IndexOptions& options, const FileOutputs& outputs, std::ostr
   RefinementLog& log = report != nullptr ? report->log : own_log;
   log.short_pattern = pk.short_pattern;  // the answer's doubts and the JSON read it
   const bool results = !outputs[Output::Json].empty() || !outputs[Output::Plot].empty() ||
-                       !outputs[Output::Page].empty();
+                       !outputs[Output::Page].empty() || !outputs[Output::Cif].empty();
   const bool keep_log = results || report != nullptr || pk.profile || pk.short_pattern.on;
   IndexRun run;
   if (const int s = run_peak_list(pk, outputs, text, keep_log ? &log : nullptr, run, screen,

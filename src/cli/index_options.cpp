@@ -116,7 +116,7 @@ struct Given {
   std::vector<std::string> peaks;
   std::string column, intensity, separator, unit, wave, zero, anode, vol, cem, merit, jobs;
   std::vector<std::string> cards;
-  std::string stem, write_input, json, plot, page, summary;
+  std::string stem, write_input, json, plot, page, summary, cif;
   std::string range, min_significance, max_peaks, peaks_csv, kalpha2;
   bool peaks_only = false;
   bool decimal_comma = false;
@@ -351,6 +351,7 @@ void define_options(CLI::App& app, Given& g) {
   file("--html", g.page, "FILE.html",
        "write one page with the answer, the pattern to zoom, the cells and\n"
        "the lines (a series: DIR/ with a page a file and DIR/index.html)");
+  file("--cif", g.cif, "FILE.cif", "write the answer as a CIF block (cell with e.s.d.s, lattice, lines)");
   app.set_help_flag("-h,--help", "show this text")->group("Output");
   app.set_version_flag("--version", program_version(), "show the program's version")->group("Output");
 
@@ -391,8 +392,9 @@ void define_options(CLI::App& app, Given& g) {
   const char* series = "Series (several PEAKS, a folder, or @LIST with one file name a line)";
   value("--summary", g.summary, "FILE",
         "one row per file and problem, CSV (or JSON lines for .jsonl);\n"
-        "-o DIR, --json DIR/, --plot DIR/ and --html DIR/ name folders for the listings\n"
-        "and result files (names from the input file names, made unique)",
+        "-o DIR, --json DIR/, --plot DIR/, --html DIR/ and --cif DIR/ name folders\n"
+        "for the listings and result files (names from the input file names, made\n"
+        "unique)",
         kNamed, "needs a file name")
       ->group(series);
 }
@@ -552,6 +554,7 @@ IndexOptions parse_index_options(int argc, const char* const* argv) {
   o.results.json = g.json;
   o.results.plot = g.plot;
   o.results.page = g.page;
+  o.results.cif = g.cif;
   if (o.pattern.peaks_only && o.results.wanted())
     throw UsageError("--peaks-only writes no JSON file, plot or page (use --peaks FILE.csv)");
   return o;

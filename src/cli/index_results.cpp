@@ -60,7 +60,8 @@ ResultSource index_result_source(const IndexPeaks& pk) {
 int write_index_results(const IndexPeaks& pk, const FileOutputs& outputs,
                         const RefinementLog& log, const std::string& stop_message,
                         std::ostream& errors) {
-  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Page]};
+  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Page],
+                            outputs[Output::Cif]};
   if (!results.wanted()) return 0;
   return write_result_files(results, log, index_result_source(pk), stop_message, errors);
 }

@@ -35,6 +35,7 @@ const OutputRule kRules[kOutputKinds] = {
     {Output::Json, "JSON file", ".json", "--json", &OutputOptions::json, true},
     {Output::Plot, "plot", ".svg", "--plot", &OutputOptions::plot, true},
     {Output::Page, "page", ".html", "--html", &OutputOptions::page, true},
+    {Output::Cif, "CIF file", ".cif", "--cif", &OutputOptions::cif, true},
 };
 
 const OutputRule& rule(Output k) { return kRules[static_cast<std::size_t>(k)]; }
@@ -99,6 +100,7 @@ OutputOptions output_options(const IndexOptions& o) {
   out.json = o.results.json;
   out.plot = o.results.plot;
   out.page = o.results.page;
+  out.cif = o.results.cif;
   out.peak_table = o.pattern.peaks_csv;
   out.write_input = o.write_input;
   out.summary = o.summary;
@@ -297,7 +299,7 @@ std::string make_output_folders(const OutputOptions& o) {
   } folders[] = {{o.listings, "-o"},          {o.json, "--json"},
                  {o.plot, "--plot"},          {o.page, "--html"},
                  {o.peak_table, "--peaks"},
-                 {o.write_input, "--write-input"}};
+                 {o.write_input, "--write-input"}, {o.cif, "--cif"}};
   for (const auto& f : folders) {
     if (!names_folder(f.name)) continue;
     if (const std::string why = make_folder(f.name); !why.empty())

@@ -15,11 +15,11 @@ namespace korva {
 struct IndexOptions;
 
 // The outputs of a run, in the order the checks compare them.
-enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot, Page };
-inline constexpr std::size_t kOutputKinds = 7;
+enum class Output { PeakTable, FullListing, CondensedListing, WrittenInput, Json, Plot, Page, Cif };
+inline constexpr std::size_t kOutputKinds = 8;
 inline constexpr Output kAllOutputs[kOutputKinds] = {
     Output::PeakTable,    Output::FullListing, Output::CondensedListing, Output::WrittenInput,
-    Output::Json,         Output::Plot,        Output::Page};
+    Output::Json,         Output::Plot,        Output::Page,             Output::Cif};
 
 // The words messages use for the output ("full listing").
 const char* output_words(Output kind);
@@ -43,6 +43,7 @@ struct OutputOptions {
   std::string json, plot, peak_table, write_input;
   std::string summary;  // --summary of a series
   std::string page;     // --html: the page, or a folder of pages
+  std::string cif;
 };
 
 OutputOptions output_options(const IndexOptions& options);

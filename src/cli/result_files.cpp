@@ -6,10 +6,14 @@
 
 #include "common/files.hpp"
 #include "refine/refinement_log.hpp"
+#include "results/answer_cif.hpp"
+#include "results/answer_space_groups.hpp"
+#include "results/final_answer.hpp"
 #include "results/fit_plot.hpp"
 #include "results/html_page.hpp"
 #include "results/page_pattern.hpp"
 #include "results/json_report.hpp"
+#include "results/problem_results.hpp"
 #include "results/profile_plot.hpp"
 #include "results/short_pattern_results.hpp"
 
@@ -18,10 +22,13 @@ namespace korva {
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files) {
   for (int i = 0; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt != "--json" && opt != "--plot" && opt != "--html")
+    if (opt != "--json" && opt != "--plot" && opt != "--html" && opt != "--cif")
       return "unknown option \"" + opt + "\"";
     if (i + 1 >= argc || argv[i + 1][0] == '\0') return opt + " needs a file name";
-    std::string& target = opt == "--json" ? files.json : opt == "--plot" ? files.plot : files.page;
+    std::string& target = opt == "--json"   ? files.json
+                          : opt == "--plot" ? files.plot
+                          : opt == "--html" ? files.page
+                                            : files.cif;
     if (!target.empty()) return opt + " is given twice";
     target = argv[++i];
   }
@@ -32,7 +39,10 @@ std::string result_file_clash(const ResultFiles& files, const std::vector<std::s
   const struct {
     const char* what;
     const std::string& name;
-  } results[] = {{"JSON file", files.json}, {"plot", files.plot}, {"page", files.page}};
+  } results[] = {{"JSON file", files.json},
+                 {"plot", files.plot},
+                 {"page", files.page},
+                 {"CIF file", files.cif}};
   for (const auto& r : results) {
     if (r.name.empty()) continue;
     for (const std::string& o : others) {
@@ -120,7 +130,42 @@ int write_result_files(const ResultFiles& files, const RefinementLog& log,
       status = 1;
     }
   }
+  if (!files.cif.empty()) {
+    const std::string text = result_cif(log, source);
+    if (const std::string why = write_text_file(files.cif, text); !why.empty()) {
+      errors << "korva90: cannot write the CIF file \"" << files.cif << "\": " << why << '\n';
+      status = 1;
+    }
+  }
   return status;
+}
+
+std::string result_cif(const RefinementLog& log, const ResultSource& source) {
+  std::string text;
+  const std::string stem = std::filesystem::path(source.input_file).stem().string();
+  const std::vector<ProblemResults> results = results_by_problem(log);
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const ProblemResults& r = results[k];
+    CifSource cs;
+    cs.block = (stem.empty() ? std::string("korva90") : stem) +
+               (results.size() > 1 ? "_" + std::to_string(k + 1) : std::string());
+    if (r.problem != nullptr) {
+      cs.title = r.problem->title;
+      if (r.problem->parameters_read) cs.wave = r.problem->parameters.WAVE;
+    }
+    const FinalAnswer answer = final_answer(r);
+    const std::vector<SpaceGroupHint> hints =
+        answer_space_group_hints(r, answer, source.intensity);
+    if (!hints.empty()) cs.space_group = hints.front().symbol;
+    const std::string block = answer_cif(answer, cs);
+    if (!block.empty()) text += (text.empty() ? "" : "\n") + block;
+  }
+  // A run without an answer writes a block that says so.
+  if (text.empty()) {
+    text = "#\\#CIF_1.1\n# No cell was accepted.\ndata_" +
+           (stem.empty() ? std::string("korva90") : stem) + "\n_computing_structure_solution 'none'\n";
+  }
+  return text;
 }
 
 }  // namespace korva

@@ -18,7 +18,8 @@ struct ResultFiles {
   std::string json;
   std::string plot;
   std::string page;  // the HTML page
-  bool wanted() const { return !json.empty() || !plot.empty() || !page.empty(); }
+  std::string cif;   // the answer as CIF
+  bool wanted() const { return !json.empty() || !plot.empty() || !page.empty() || !cif.empty(); }
 };
 
 // What the result files say about where the lines came from.
@@ -33,8 +34,8 @@ struct ResultSource {
   std::string wave_source;                 // index: where the wavelength came from
 };
 
-// Reads "--json FILE", "--plot FILE" and "--html FILE" pairs; returns the
-// problem, or an empty string.
+// Reads "--json FILE", "--plot FILE", "--html FILE" and "--cif FILE" pairs;
+// returns the problem, or an empty string.
 std::string parse_result_files(int argc, const char* const* argv, ResultFiles& files);
 
 // Refuses a result file that is one of the given files (the inputs and the
@@ -49,6 +50,9 @@ nlohmann::json result_json(const RefinementLog& log, const ResultSource& source,
 
 // The text of the JSON file of a document.
 std::string result_json_text(const nlohmann::json& document);
+
+// The CIF file of a run: one data block for the answer of each problem.
+std::string result_cif(const RefinementLog& log, const ResultSource& source);
 
 // Writes the requested files from the log; stop_message is the error a run
 // stopped on (empty after a normal end). Returns 0, or 1 after reporting a

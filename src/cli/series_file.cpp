@@ -70,7 +70,8 @@ int run_classic(const SeriesFile& f, std::ostream& screen, std::ostream& errors,
   const int status = run_session(session, &report.stop_message);
   report.failure = full && condensed ? FileFailure::Refused : FileFailure::Output;
   int written = 0;
-  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Page]};
+  const ResultFiles results{outputs[Output::Json], outputs[Output::Plot], outputs[Output::Page],
+                            outputs[Output::Cif]};
   if (results.wanted()) {
     ResultSource source;
     source.interface = "classic";
@@ -146,6 +147,7 @@ FileResult run_series_file(const SeriesFile& file, const IndexOptions& options, 
       o.results.json = file.outputs[Output::Json];
       o.results.plot = file.outputs[Output::Plot];
       o.results.page = file.outputs[Output::Page];
+      o.results.cif = file.outputs[Output::Cif];
       o.write_input = file.outputs[Output::WrittenInput];
       o.pattern.peaks_csv.clear();
       status = run_index(o, file.outputs, screen, errors, &report);

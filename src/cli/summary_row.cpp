@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "answer/esd_text.hpp"
 #include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
 #include "results/final_answer.hpp"
@@ -31,6 +32,38 @@ void put_cell(SummaryRow& row, const RefinedCell& c) {
   row.M20 = c.M20;
   row.F_N = f_of(c);
   row.unindexed = c.listing.unindexed;
+}
+
+// The answer's lattice: its conventional cell with e.s.d.s and figures.
+void put_lattice(SummaryRow& row, const FinalAnswer& answer) {
+  const LatticeAnswer& L = answer.lattice;
+  if (!L.present) return;
+  const auto f = [](double v) { return static_cast<float>(v); };
+  row.system = crystal_system_name(L.ISYM);
+  row.a = f(L.cell.a);
+  row.b = f(L.cell.b);
+  row.c = f(L.cell.c);
+  row.alpha = f(L.cell.alpha);
+  row.beta = f(L.cell.beta);
+  row.gamma = f(L.cell.gamma);
+  row.volume = f(L.cell.volume);
+  row.bravais_lattice = L.code;
+  row.lattice_M = L.figures.M;
+  row.lattice_M_lines = L.figures.M_lines;
+  if (L.figures.F_lines > 0) row.lattice_F = f(L.figures.F);
+  if (L.has_esd) {
+    row.a_esd = f(L.esd.a);
+    row.b_esd = f(L.esd.b);
+    row.c_esd = f(L.esd.c);
+    row.alpha_esd = f(L.esd.alpha);
+    row.beta_esd = f(L.esd.beta);
+    row.gamma_esd = f(L.esd.gamma);
+    row.volume_esd = f(L.esd.volume);
+  }
+  if (L.with_zero) {
+    row.zero_deg = f(L.zero);
+    row.zero_esd = f(L.zero_esd);
+  }
 }
 
 std::string joined(const std::string& a, const std::string& b) {
@@ -91,6 +124,7 @@ std::vector<SummaryRow> rows_of_run(const std::string& file, const RefinementLog
         std::snprintf(zero, sizeof zero, "%.4f", answer.zero);
         row.message = std::string("cell refined with a zero of ") + zero + " degrees";
       }
+      put_lattice(row, answer);
       row.doubtful = answer.doubtful();
       row.M_lines = answer.M_lines;
       row.message = joined(row.message, doubt_text(answer));
@@ -140,6 +174,25 @@ std::string bare_answer_line(const SummaryRow& row) {
   std::string line = row.file;
   if (row.problem > 1) line += " (problem " + std::to_string(row.problem) + ")";
   line += ": ";
+  if (row.status == kIndexed && !row.bravais_lattice.empty()) {
+    // The answer's cell as the RESULT line gives it, from the row's columns.
+    const auto d = [](const std::optional<float>& v) { return static_cast<double>(v.value_or(0.0f)); };
+    const Cell6 k{d(row.a), d(row.b), d(row.c), d(row.alpha), d(row.beta), d(row.gamma), d(row.volume)};
+    const Cell6 e{d(row.a_esd),    d(row.b_esd),     d(row.c_esd),     d(row.alpha_esd),
+                  d(row.beta_esd), d(row.gamma_esd), d(row.volume_esd)};
+    line += lattice_cell_text(row.bravais_lattice, k, e, row.a_esd.has_value());
+    if (row.lattice_M) {
+      line += " M(" + std::to_string(row.lattice_M_lines.value_or(20)) + ")=" + std::to_string(*row.lattice_M);
+    }
+    char buf[64];
+    if (row.lattice_F) {
+      std::snprintf(buf, sizeof buf, " F(N)=%.1f", static_cast<double>(*row.lattice_F));
+      line += buf;
+    }
+    if (row.zero_deg) line += " ZERO=" + esd_text(*row.zero_deg, row.zero_esd.value_or(0.0f), 4);
+    if (row.doubtful.value_or(false)) line += " DOUBTFUL";
+    return line;
+  }
   if (row.status == kIndexed) {
     char buf[256];
     std::snprintf(

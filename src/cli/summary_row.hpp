@@ -34,6 +34,14 @@ struct SummaryRow {
   std::optional<float> wavelength;  // A, as the run used it
   std::string wavelength_source;    // "option", "anode", "file" or "assumed"
   std::optional<int> M_lines;       // N of the answer's M(N): 20, or fewer observed lines
+  // The answer's lattice: its Bravais lattice, the figures over the
+  // reflections its centring allows, the e.s.d.s of the cell above (the
+  // lattice's conventional cell) and the zero refined with it.
+  std::string bravais_lattice;
+  std::optional<int> lattice_M, lattice_M_lines;
+  std::optional<float> lattice_F;
+  std::optional<float> a_esd, b_esd, c_esd, alpha_esd, beta_esd, gamma_esd, volume_esd;
+  std::optional<float> zero_deg, zero_esd;
 };
 
 // The rows of a file that ran: one per problem of its log. `failed` is the

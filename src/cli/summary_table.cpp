@@ -22,7 +22,8 @@ constexpr const char* kColumns[] = {
     "file",     "problem",      "status", "system", "a",      "b",   "c",
     "alpha",    "beta",         "gamma",  "volume", "M20",    "F_N", "unindexed",
     "doubtful", "recheck_runs", "wall_s", "cpu_s",  "message", "wavelength", "wavelength_source",
-    "M_lines"};
+    "M_lines", "bravais_lattice", "lattice_M", "lattice_M_lines", "lattice_F", "a_esd", "b_esd",
+    "c_esd", "alpha_esd", "beta_esd", "gamma_esd", "volume_esd", "zero_deg", "zero_esd"};
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 std::string real_text(float v) { return shortest_number(v); }
@@ -82,7 +83,20 @@ std::vector<std::string> fields_of(const SummaryRow& r) {
           one_line(r.message),
           real(r.wavelength),
           r.wavelength_source,
-          whole(r.M_lines)};
+          whole(r.M_lines),
+          r.bravais_lattice,
+          whole(r.lattice_M),
+          whole(r.lattice_M_lines),
+          real(r.lattice_F),
+          real(r.a_esd),
+          real(r.b_esd),
+          real(r.c_esd),
+          real(r.alpha_esd),
+          real(r.beta_esd),
+          real(r.gamma_esd),
+          real(r.volume_esd),
+          real(r.zero_deg),
+          real(r.zero_esd)};
 }
 
 std::string csv_field(const std::string& f) {
@@ -165,6 +179,15 @@ SummaryRow row_of_fields(const std::vector<std::string>& f, const std::string& n
   r.wavelength = number<float>(f[19], name, line, "wavelength");
   r.wavelength_source = f[20];
   r.M_lines = number<int>(f[21], name, line, "M_lines");
+  r.bravais_lattice = f[22];
+  r.lattice_M = number<int>(f[23], name, line, "lattice_M");
+  r.lattice_M_lines = number<int>(f[24], name, line, "lattice_M_lines");
+  std::optional<float>* more[] = {&r.lattice_F, &r.a_esd,     &r.b_esd,      &r.c_esd,
+                                  &r.alpha_esd, &r.beta_esd,  &r.gamma_esd,  &r.volume_esd,
+                                  &r.zero_deg,  &r.zero_esd};
+  for (std::size_t k = 0; k < std::size(more); ++k) {
+    *more[k] = number<float>(f[25 + k], name, line, kColumns[25 + k]);
+  }
   return r;
 }
 
@@ -242,6 +265,20 @@ std::string summary_line(const SummaryRow& row, SummaryFormat format) {
   j["wavelength"] = real(row.wavelength);
   j["wavelength_source"] = row.wavelength_source.empty() ? ordered_json(nullptr) : ordered_json(row.wavelength_source);
   j["M_lines"] = whole(row.M_lines);
+  j["bravais_lattice"] =
+      row.bravais_lattice.empty() ? ordered_json(nullptr) : ordered_json(row.bravais_lattice);
+  j["lattice_M"] = whole(row.lattice_M);
+  j["lattice_M_lines"] = whole(row.lattice_M_lines);
+  j["lattice_F"] = real(row.lattice_F);
+  j["a_esd"] = real(row.a_esd);
+  j["b_esd"] = real(row.b_esd);
+  j["c_esd"] = real(row.c_esd);
+  j["alpha_esd"] = real(row.alpha_esd);
+  j["beta_esd"] = real(row.beta_esd);
+  j["gamma_esd"] = real(row.gamma_esd);
+  j["volume_esd"] = real(row.volume_esd);
+  j["zero_deg"] = real(row.zero_deg);
+  j["zero_esd"] = real(row.zero_esd);
   // Guard: file names and messages may hold bytes that are not UTF-8; they
   // are written as U+FFFD rather than ending the run.
   return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);

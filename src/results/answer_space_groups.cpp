@@ -15,6 +15,10 @@ std::array<double, 6> cell_of(const CellConstants& k) {
 
 std::optional<AnswerLattice> answer_lattice(const FinalAnswer& a) {
   if (a.cell == nullptr) return std::nullopt;
+  if (const LatticeAnswer& L = a.lattice; L.present) {
+    // The answer's Bravais lattice on its conventional cell.
+    return AnswerLattice{L.code, {L.cell.a, L.cell.b, L.cell.c, L.cell.alpha, L.cell.beta, L.cell.gamma}};
+  }
   static constexpr const char* kPrimitive[] = {"cP", "tP", "oP", "hP", "mP", "aP"};
   const int isym = a.zero_answer ? a.zero_ISYM : a.cell->ISYM;
   if (isym < 1 || isym > 6) return std::nullopt;

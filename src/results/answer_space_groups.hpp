@@ -25,8 +25,9 @@ struct AnswerLattice {
   std::array<double, 6> cell{};   // a b c alpha beta gamma
 };
 
-// The lattice the hints take for an answer: the primitive lattice of the
-// answer's crystal system, on the answer's cell. Nothing without a cell.
+// The lattice the hints take for an answer: its Bravais lattice on its
+// conventional cell (else the primitive lattice of the answer's crystal
+// system, on the answer's cell). Nothing without a cell.
 std::optional<AnswerLattice> answer_lattice(const FinalAnswer& a);
 
 // The hints for the answer on the given lattice; empty when the problem has

@@ -1,8 +1,10 @@
 #include "results/final_answer.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
+#include "answer/esd_text.hpp"
 #include "common/text.hpp"
 #include "recheck/recheck_doubt.hpp"
 #include "recheck/zero_refinement.hpp"
@@ -47,18 +49,24 @@ void take_zero_answer(const RecheckRecord& rc, FinalAnswer& a) {
   k.BE = static_cast<float>(rc.refined_cell[4]);
   k.GA = static_cast<float>(rc.refined_cell[5]);
   k.VOLM = static_cast<float>(rc.refined_cell[6]);
-  const std::string was = a.doubt;
-  const int line = a.doubt_line;
+}
+
+// A doubt stays unless the lattice's own figures clear it: an M(N) of the
+// doubt limit or more, and for an unindexed line, none of the first ten
+// lines left unindexed.
+void clear_doubt(FinalAnswer& a) {
+  const LatticeFigures& f = a.lattice.figures;
+  if (!a.lattice.present || f.M < kDoubtfulMerit) return;
+  if (a.doubt == "line_unindexed") {
+    for (const IndexedLine& l : f.lines)
+      if (l.observed <= 10 && !l.indexed) return;
+  } else if (a.doubt != "low_merit") {
+    return;
+  }
+  a.cleared_doubt = a.doubt;
   a.doubt = "none";
   a.doubt_M20 = 0;
   a.doubt_line = 0;
-  if (rc.refined_M20 < kDoubtfulMerit) {
-    a.doubt = "low_merit";
-    a.doubt_M20 = rc.refined_M20;
-  } else if (was == "line_unindexed" && rc.refined_U20 > 0) {
-    a.doubt = was;
-    a.doubt_line = line;
-  }
 }
 
 FinalAnswer chosen_answer(const ProblemResults& r);
@@ -90,8 +98,50 @@ int free_parameters(int ISYM) {
 FinalAnswer final_answer(const ProblemResults& r) {
   FinalAnswer a = chosen_answer(r);
   if (r.recheck != nullptr) take_zero_answer(*r.recheck, a);
+  if (a.cell != nullptr) {
+    a.lattice = lattice_answer(lattice_input(a, r));
+    clear_doubt(a);
+  }
   add_line_doubts(r, a);
   return a;
+}
+
+LatticeAnswerInput lattice_input(const FinalAnswer& a, const ProblemResults& r) {
+  LatticeAnswerInput in;
+  if (a.cell == nullptr) return in;
+  const RefinedCell& c = *a.cell;
+  if (r.problem != nullptr && r.problem->parameters_read) {
+    const ProblemParameters& p = r.problem->parameters;
+    in.wave = p.WAVE;
+    in.lines.D1 = p.D1;
+    in.lines.D2 = p.D2;
+    in.lines.SSQTL = p.SSQTL;
+  }
+  // The zero answer was refined on the problem's own list: a list its run
+  // had corrected by a trial zero is taken back to it.
+  double shift = 0.0;
+  if (a.zero_answer && a.source == FinalAnswer::Source::Recheck && r.recheck != nullptr) {
+    const RecheckRecord& rc = *r.recheck;
+    shift = rc.candidates[static_cast<std::size_t>(rc.chosen)].zero;
+  }
+  std::vector<const ListedLine*> rows;
+  for (const ListedLine& l : c.listing.rows)
+    if (l.kind != ListedLine::Kind::Calculated) rows.push_back(&l);
+  std::sort(rows.begin(), rows.end(),
+            [](const ListedLine* x, const ListedLine* y) { return x->observed < y->observed; });
+  for (const ListedLine* l : rows) {
+    const double t = two_theta_of_sin2(static_cast<double>(l->sst_obs)) + shift;
+    in.lines.two_theta.push_back(t);
+    in.lines.sin2.push_back(shift != 0.0 ? sin2_of_two_theta(t) : static_cast<double>(l->sst_obs));
+  }
+  const CellConstants& k = a.zero_answer ? a.zero_cell : c.cell;
+  in.cell = Cell6{k.A, k.B, k.C, k.AL, k.BE, k.GA, k.VOLM};
+  if (!a.zero_answer && c.refined) in.esd = Cell6{k.DA, k.DB, k.DC, k.DAL, k.DBE, k.DGA, 0};
+  in.ISYM = a.zero_answer ? a.zero_ISYM : c.ISYM;
+  in.with_zero = a.zero_answer;
+  in.zero = a.zero;
+  in.zero_esd = a.zero_sigma;
+  return in;
 }
 
 namespace {
@@ -146,24 +196,43 @@ std::string doubt_words(const FinalAnswer& a, const std::string& doubt) {
   return {};
 }
 
-std::string answer_line(const FinalAnswer& a) {
-  if (a.cell == nullptr) return " RESULT: NO CELL ACCEPTED";
+namespace {
+
+// The old form of the cell text, for an answer without its lattice.
+std::string plain_cell_text(const FinalAnswer& a) {
   const RefinedCell& c = *a.cell;
   const CellConstants& k = a.zero_answer ? a.zero_cell : c.cell;
   const int system = a.zero_answer ? a.zero_ISYM : c.ISYM;
-  std::string t = " RESULT: " + upper_case(crystal_system_name(system)) + " A=" + fixed(k.A, 5) +
-                  " B=" + fixed(k.B, 5) + " C=" + fixed(k.C, 5) + " ALPHA=" + fixed(k.AL, 3) +
-                  " BETA=" + fixed(k.BE, 3) + " GAMMA=" + fixed(k.GA, 3) +
-                  " VOL=" + fixed(k.VOLM, 2) +
-                  " M(" + std::to_string(a.M_lines) +
-                  ")=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
-  if (a.zero_answer) {
-    // F(N) is not formed on the corrected list: the zero and its e.s.d.
-    // take its place.
-    t += " ZERO=" + fixed(static_cast<float>(a.zero), 4) + "(" +
-         std::to_string(static_cast<long>(std::lround(a.zero_sigma * 10000.0))) + ")";
-  } else if (const MeritBlock* b = all_lines_block(c); b != nullptr) {
-    t += " F(" + std::to_string(b->lines) + ")=" + fixed(b->F, 1);
+  return upper_case(crystal_system_name(system)) + " A=" + fixed(k.A, 5) + " B=" + fixed(k.B, 5) +
+         " C=" + fixed(k.C, 5) + " ALPHA=" + fixed(k.AL, 3) + " BETA=" + fixed(k.BE, 3) +
+         " GAMMA=" + fixed(k.GA, 3) + " VOL=" + fixed(k.VOLM, 2) +
+         " M(" + std::to_string(a.M_lines) + ")=" + std::to_string(a.zero_answer ? a.zero_M20 : c.M20);
+}
+
+}  // namespace
+
+std::string answer_cell_text(const FinalAnswer& a) {
+  if (a.cell == nullptr) return "";
+  const LatticeAnswer& L = a.lattice;
+  if (!L.present) return plain_cell_text(a);
+  std::string t = lattice_cell_text(L.code, L.cell, L.esd, L.has_esd);
+  const LatticeFigures& f = L.figures;
+  t += " M(" + std::to_string(f.M_lines) + ")=" + std::to_string(f.M);
+  if (f.F_lines > 0) t += " F(" + std::to_string(f.F_lines) + ")=" + fixed(static_cast<float>(f.F), 1);
+  if (L.with_zero) t += " ZERO=" + esd_text(L.zero, L.zero_esd, 4);
+  return t;
+}
+
+std::string answer_line(const FinalAnswer& a) {
+  if (a.cell == nullptr) return " RESULT: NO CELL ACCEPTED";
+  std::string t = " RESULT: " + answer_cell_text(a);
+  if (!a.lattice.present) {
+    if (a.zero_answer) {
+      t += " ZERO=" + fixed(static_cast<float>(a.zero), 4) + "(" +
+           std::to_string(static_cast<long>(std::lround(a.zero_sigma * 10000.0))) + ")";
+    } else if (const MeritBlock* b = all_lines_block(*a.cell); b != nullptr) {
+      t += " F(" + std::to_string(b->lines) + ")=" + fixed(b->F, 1);
+    }
   }
   if (a.doubtful()) {
     std::string words;
@@ -172,6 +241,10 @@ std::string answer_line(const FinalAnswer& a) {
       if (!w.empty()) words += (words.empty() ? ": " : ", ") + w;
     }
     t += " DOUBTFUL" + words;
+  }
+  if (!a.cleared_doubt.empty()) {
+    t += " (RECHECK'S DOUBT CLEARED: M(" + std::to_string(a.lattice.figures.M_lines) +
+         ")=" + std::to_string(a.lattice.figures.M) + " ON THE " + a.lattice.code + " CELL)";
   }
   if (a.source == FinalAnswer::Source::Recheck) {
     t += " (RECHECK: FROM RUN " + std::to_string(a.run) + ")";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/lattice_answer.hpp"
 #include "refine/refinement_log.hpp"
 #include "results/problem_results.hpp"
 
@@ -38,6 +39,12 @@ struct FinalAnswer {
   double zero = 0.0, zero_sigma = 0.0;  // degrees
   int zero_ISYM = 0, zero_M20 = 0;      // M(20) on the list corrected by the zero
   CellConstants zero_cell;              // a, b, c, angles and volume; no deviations
+  // The answer's lattice: the Bravais lattice, its conventional cell with
+  // e.s.d.s and its figures (present whenever there is a cell).
+  LatticeAnswer lattice;
+  // A doubt the lattice's own figures cleared (the doubt above is then
+  // "none"); empty when none was cleared.
+  std::string cleared_doubt;
 };
 
 FinalAnswer final_answer(const ProblemResults& r);
@@ -54,10 +61,18 @@ const MeritBlock* all_lines_block(const RefinedCell& c);
 std::string doubt_words(const FinalAnswer& a, const std::string& doubt);
 
 // The screen line of the answer, e.g.
-// " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000
-//  GAMMA=90.000 VOL=1190.87 M(20)=90 F(20)=82.4" (one line; M(9)=.. for
+// " RESULT: CUBIC I (cI) A=10.6035(4) B=10.6035 C=10.6035 ALPHA=90 BETA=90
+//  GAMMA=90 VOL=1192.2(2) M(20)=151 F(20)=96.3" (one line; M(9)=.. for
 // 9 lines), or
 // " RESULT: NO CELL ACCEPTED".
 std::string answer_line(const FinalAnswer& a);
+
+// The answer's cell text of that line, from the lattice name to the
+// figures: "CUBIC I (cI) A=10.6035(4) ... F(20)=96.3".
+std::string answer_cell_text(const FinalAnswer& a);
+
+// The lattice answer's input from the answer's cell: its listed lines, the
+// problem's windows and wavelength, and the zero of a zero answer.
+LatticeAnswerInput lattice_input(const FinalAnswer& a, const ProblemResults& r);
 
 }  // namespace korva

@@ -303,6 +303,78 @@ json recheck_chosen_json(const RecheckRecord& r, const LineIntensities& intensit
   return j;
 }
 
+// At the precision of the listing's numbers (single).
+json cell6_json(const Cell6& k) {
+  const auto r = [](double v) { return json_real(static_cast<float>(v)); };
+  return {{"a", r(k.a)},       {"b", r(k.b)},         {"c", r(k.c)},          {"alpha", r(k.alpha)},
+          {"beta", r(k.beta)}, {"gamma", r(k.gamma)}, {"volume", r(k.volume)}};
+}
+
+json matrix_json(const Mat3& M) {
+  json m = json::array();
+  for (const auto& row : M) {
+    json r = json::array();
+    // Entries are whole numbers or simple fractions: rounded to 1e-6.
+    for (double v : row) r.push_back(std::round(v * 1e6) / 1e6 + 0.0);
+    m.push_back(r);
+  }
+  return m;
+}
+
+json lattice_figures_json(const LatticeFigures& f) {
+  return {{"M", f.M}, {"M_lines", f.M_lines}, {"F", f.F}, {"F_lines", f.F_lines},
+          {"unindexed_in_first_20", f.unindexed_20}};
+}
+
+// The answer's lattice: its Bravais lattice, conventional cell with
+// e.s.d.s, the basis change from the search's cell, its figures and the
+// other lattices that index the same lines.
+void add_lattice_json(json& j, const FinalAnswer& a) {
+  const LatticeAnswer& L = a.lattice;
+  if (!L.present) {
+    for (const char* k : {"bravais_lattice", "lattice_figures", "cell_esd", "transformation",
+                          "alternatives", "lattice_lines", "zero_esd_deg"})
+      j[k] = nullptr;
+    j["doubt_cleared"] = nullptr;
+    return;
+  }
+  j["bravais_lattice"] = L.code;
+  j["system"] = lattice_system_name(L.system) == std::string("rhombohedral")
+                    ? "hexagonal"
+                    : lattice_system_name(L.system);
+  j["cell"] = cell6_json(L.cell);
+  j["cell_esd"] = L.has_esd ? cell6_json(L.esd) : json(nullptr);
+  j["lattice_figures"] = lattice_figures_json(L.figures);
+  j["transformation"] = matrix_json(L.transformation);
+  if (L.with_zero) {
+    j["zero_deg"] = L.zero;
+    j["zero_esd_deg"] = L.zero_esd;
+  } else {
+    j["zero_esd_deg"] = nullptr;
+  }
+  // The lines as this cell indexes them (on the list corrected by the zero).
+  json lines = json::array();
+  for (const IndexedLine& l : L.figures.lines) {
+    json x = {{"observed", l.observed}, {"indexed", l.indexed}};
+    x["hkl"] = l.indexed ? json{l.hkl[0], l.hkl[1], l.hkl[2]} : json(nullptr);
+    x["2theta_calc"] = l.indexed ? json(l.two_theta_calc) : json(nullptr);
+    lines.push_back(x);
+  }
+  j["lattice_lines"] = lines;
+  json alts = json::array();
+  for (const LatticeAlternative& x : L.alternatives) {
+    alts.push_back({{"bravais_lattice", x.code},
+                    {"relation", x.relation},
+                    {"cell", cell6_json(x.cell)},
+                    {"volume_ratio", std::round(x.volume_ratio * 1e6) / 1e6},
+                    {"figures", {{"M", x.M}, {"M_lines", x.M_lines}, {"F", x.F},
+                                 {"F_lines", x.F_lines}, {"unindexed_in_first_20", x.unindexed_20}}},
+                    {"transformation", matrix_json(x.transformation)}});
+  }
+  j["alternatives"] = alts;
+  j["doubt_cleared"] = a.cleared_doubt.empty() ? json(nullptr) : json(a.cleared_doubt);
+}
+
 // The problem's answer, as the screen line and the plot give it.
 json answer_json(const FinalAnswer& a) {
   static constexpr const char* kSource[] = {"none", "accepted", "recheck"};
@@ -327,6 +399,7 @@ json answer_json(const FinalAnswer& a) {
     j["F_N"] = b != nullptr ? json{{"F", json_real(b->F)}, {"N", b->lines}} : json(nullptr);
   }
   j["zero_deg"] = a.zero_answer ? json(a.zero) : json(nullptr);
+  add_lattice_json(j, a);
   j["screen"] = answer_line(a).substr(1);
   return j;
 }

@@ -601,7 +601,7 @@ TEST_F(IndexCommand, ScreenLeavesOutTheClassicNotices) {
   for (const char* g : gone) EXPECT_EQ(screen.find(g), std::string::npos) << g << "\n" << screen;
   EXPECT_EQ(screen.rfind(" PEAK LIST " + list + ": LINES 4-23", 0), 0u) << screen;
   EXPECT_NE(screen.find("\n ** CUBIC TEST *"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("\n RESULT: CUBIC A=10.60"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\n RESULT: CUBIC I (cI) A=10.60"), std::string::npos) << screen;
   EXPECT_NE(screen.find("\nSUCCESSFUL END OF KORVA90\n"), std::string::npos) << screen;
   // Line 6 is the second order of line 1: the note stays in both listings.
   const std::string note = " LINE NUMBER=  6 SHOULD NOT BE INCLUDED IN THE KORVA\n";
@@ -614,7 +614,7 @@ TEST_F(IndexCommand, ScreenLeavesOutTheClassicNotices) {
   const char* kept[] = {"  OPTIMIZED CODE - VERSION JANUARY 1990 \n", note.c_str(),
                         " ***** YOU HAVE OBTAINED AN INTERESTING RESULT ! *****\n",
                         " ***** SAVE PAPER..DO NOT PRINT THE BIG OUTPUT FILE (*.KRV_OUT) . *****\n",
-                        "\n RESULT: CUBIC A=10.60"};
+                        "\n RESULT: CUBIC I (cI) A=10.60"};
   for (const char* k : kept) EXPECT_NE(classic.find(k), std::string::npos) << k;
   EXPECT_EQ(slurp(file("c.lis")), slurp(file("y.lis")));
   EXPECT_EQ(slurp(file("c.short")), slurp(file("y.short")));

@@ -131,8 +131,8 @@ TEST_F(OutputPlanRun, SeriesWritesOnePeakTableAFile) {
             0)
       << errors_.str();
   EXPECT_EQ(files_in("tables"), (std::vector<std::string>{"a.csv", "b.csv"}));
-  EXPECT_NE(screen_.str().find("list.csv: CUBIC 5.43"), std::string::npos) << screen_.str();
-  EXPECT_NE(screen_.str().find("b.xy: CUBIC 5.65"), std::string::npos) << screen_.str();
+  EXPECT_NE(screen_.str().find("list.csv: CUBIC F (cF) A=5.43"), std::string::npos) << screen_.str();
+  EXPECT_NE(screen_.str().find("b.xy: CUBIC F (cF) A=5.65"), std::string::npos) << screen_.str();
   for (const char* name : {"a", "b"}) {
     ASSERT_EQ(run({"index", file("in/") + name + ".xy", "--anode", "Cu", "--peaks-only", "--peaks",
                    file(std::string(name) + "_alone.csv")}),

@@ -40,26 +40,27 @@ TEST(OutputPlan, NamesForOneInputAndForASeries) {
     const char* what;
     bool series;
     OutputOptions options;
-    std::vector<std::string> names;  // peak table, full, condensed, input, JSON, plot, page
+    std::vector<std::string> names;  // peak table, full, condensed, input, JSON, plot, page, CIF
   };
   const Case cases[] = {
-      {"one input, beside it", false, {}, {"", "d/x.lis", "d/x.short", "", "", "", ""}},
-      {"one input, a stem", false, {"o/run"}, {"", "o/run.lis", "o/run.short", "", "", "", ""}},
+      {"one input, beside it", false, {}, {"", "d/x.lis", "d/x.short", "", "", "", "", ""}},
+      {"one input, a stem", false, {"o/run"}, {"", "o/run.lis", "o/run.short", "", "", "", "", ""}},
       {"one input, folders take the stem's name",
        false,
-       {"o/run", "j/", "p/", "t/", "w/", "", "h/"},
-       {"t/run.csv", "o/run.lis", "o/run.short", "w/run.dat", "j/run.json", "p/run.svg", "h/run.html"}},
-      {"one input, -o names a folder", false, {"out/"}, {"", "out/x.lis", "out/x.short", "", "", "", ""}},
+       {"o/run", "j/", "p/", "t/", "w/", "", "h/", "c/"},
+       {"t/run.csv", "o/run.lis", "o/run.short", "w/run.dat", "j/run.json", "p/run.svg", "h/run.html",
+        "c/run.cif"}},
+      {"one input, -o names a folder", false, {"out/"}, {"", "out/x.lis", "out/x.short", "", "", "", "", ""}},
       {"one input, file names as given",
        false,
        {"", "r.json", "r.svg", "t.csv", "w.dat"},
-       {"t.csv", "d/x.lis", "d/x.short", "w.dat", "r.json", "r.svg", ""}},
-      {"series, beside the input", true, {}, {"", "d/x_csv.lis", "d/x_csv.short", "", "", "", ""}},
+       {"t.csv", "d/x.lis", "d/x.short", "w.dat", "r.json", "r.svg", "", ""}},
+      {"series, beside the input", true, {}, {"", "d/x_csv.lis", "d/x_csv.short", "", "", "", "", ""}},
       {"series, folders",
        true,
        {"out/", "j/", "one.svg", "t/", "w/"},
        {"t/x_csv.csv", "out/x_csv.lis", "out/x_csv.short", "w/x_csv.dat", "j/x_csv.json",
-        "one.svg", ""}},
+        "one.svg", "", ""}},
   };
   for (const Case& c : cases) {
     const FileOutputs f = c.series ? series_file_outputs("d/x.csv", "x_csv", c.options)

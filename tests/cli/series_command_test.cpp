@@ -89,8 +89,10 @@ TEST_F(Series, ExamplesFolderIndexesEveryExample) {
     EXPECT_EQ(line, answer_line(r[i]));
   }
   EXPECT_EQ(answer_line(r[0]),
-            ex + "/monoclinic_peaks.xy: MONOCLINIC 8.6602 10.2042 5.5079 90.000 113.610 90.000 "
-                 "V=445.99 M(20)=69 F(N)=120.4 (WAVELENGTH 1.540598 A ASSUMED)");
+            ex + "/monoclinic_peaks.xy: MONOCLINIC C (mC) A=5.5077(3) B=10.2038(7) C=8.1958(7) "
+                 "ALPHA=90 BETA=104.417(7) GAMMA=90 VOL=446.10(4) M(20)=165 F(N)=263.9 "
+                 "(WAVELENGTH 1.540598 A ASSUMED)");
+  EXPECT_EQ(r[0].bravais_lattice, "mC");  // the synthetic pattern's lattice
   EXPECT_EQ(answer_line(r[4]).substr(answer_line(r[4]).size() - 41),
             " DOUBTFUL (WAVELENGTH 1.540598 A ASSUMED)");
   // The wavelength and where it came from: the examples name none but

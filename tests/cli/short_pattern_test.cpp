@@ -43,7 +43,8 @@ class ShortPatternRun : public ProgramRun {
 
 // The working wavelength 2 d_7 sqrt(0.32) = 0.93844 A puts line 7 at
 // sin^2 theta = .320000 (as the listing shows it); the cell, A = 3.616233
-// and M(7) = 100 in the listing, is copper's.
+// and M(7) = 100 in the listing, is copper's, face-centred: M(7) over the
+// reflections the centring allows.
 TEST_F(ShortPatternRun, TwoThetaListIsRunAsDValuesAtTheWorkingWavelength) {
   write("cu.csv", kCopper);
   ASSERT_EQ(run({"index", file("cu.csv"), "--wave", "1.54056", "-o", file("cu"), "--json",
@@ -58,8 +59,8 @@ TEST_F(ShortPatternRun, TwoThetaListIsRunAsDValuesAtTheWorkingWavelength) {
             std::string::npos)
       << screen;
   EXPECT_EQ(result_line(),
-            " RESULT: CUBIC A=3.61623 B=3.61623 C=3.61623 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
-            " VOL=47.29 M(7)=100 F(7)=24.4 DOUBTFUL: FEW LINES, ONLY 7 LINES");
+            " RESULT: CUBIC F (cF) A=3.6162(3) B=3.6162 C=3.6162 ALPHA=90 BETA=90 GAMMA=90"
+            " VOL=47.290(13) M(7)=285 F(7)=68.4 DOUBTFUL: FEW LINES, ONLY 7 LINES");
   const std::string listing = slurp(file("cu.short"));
   EXPECT_NE(listing.find("WAVE=   .938440"), std::string::npos);
   EXPECT_NE(listing.find("    3   3   1  .320000  .319885"), std::string::npos);
@@ -137,7 +138,7 @@ TEST_F(ShortPatternRun, AListTheReaderWouldRefuseAfterItsHigherOrders) {
                                "WAVELENGTH 1.540598 A; RUN AT A WORKING WAVELENGTH 1.394075 A"),
             std::string::npos)
       << screen_.str();
-  EXPECT_EQ(result_line().rfind(" RESULT: CUBIC A=4.268", 0), 0u) << result_line();
+  EXPECT_EQ(result_line().rfind(" RESULT: CUBIC P (cP) A=4.268", 0), 0u) << result_line();
 }
 
 TEST_F(ShortPatternRun, ListsTheWorkingWavelengthCannotHelpKeepTheirRefusal) {

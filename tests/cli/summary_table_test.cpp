@@ -33,6 +33,17 @@ SummaryRow solved() {
   r.wavelength = 1.5405981f;  // written as its shortest form, 1.5405982
   r.wavelength_source = "assumed";
   r.M_lines = 20;
+  r.bravais_lattice = "mP";
+  r.lattice_M = 70;
+  r.lattice_M_lines = 20;
+  r.lattice_F = 121.5f;
+  r.a_esd = 0.0002f;
+  r.b_esd = 0.0003f;
+  r.c_esd = 0.0001f;
+  r.beta_esd = 0.002f;
+  r.volume_esd = 0.01f;
+  r.zero_deg = 0.0123f;
+  r.zero_esd = 0.0021f;
   return r;
 }
 
@@ -61,7 +72,8 @@ TEST(SummaryTable, RowsReadBackAsWritten) {
   EXPECT_EQ(summary_line(solved(), SummaryFormat::Csv),
             "\"data/run 1, \"\"hot\"\".csv\",1,indexed,monoclinic,8.660184,10.204194,5.5078597,"
             "90,113.60999,90,445.98764,69,120.38772,0,no,2,0.017,0.017,"
-            "3 duplicate lines merged; second line,1.5405982,assumed,20");
+            "3 duplicate lines merged; second line,1.5405982,assumed,20,"
+            "mP,70,20,121.5,2e-04,3e-04,1e-04,,0.002,,0.01,0.0123,0.0021");
   EXPECT_EQ(summary_format("all.jsonl"), SummaryFormat::JsonLines);
   EXPECT_EQ(summary_format("all.csv"), SummaryFormat::Csv);
 }
@@ -90,7 +102,7 @@ TEST(SummaryTable, EarlierHeadersRead) {
     SummaryReader reader(in, "t", c.format);
     const auto r = reader.next();
     ASSERT_TRUE(r.has_value()) << c.what;
-    EXPECT_EQ(summary_line(*r, SummaryFormat::Csv), "x.csv,1,indexed,cubic,5.431,,,,,,,90,,,,0,,,fine,,,")
+    EXPECT_EQ(summary_line(*r, SummaryFormat::Csv), "x.csv,1,indexed,cubic,5.431,,,,,,,90,,,,0,,,fine,,,,,,,,,,,,,,,,")
         << c.what;
     EXPECT_FALSE(reader.next().has_value()) << c.what;
   }
@@ -121,7 +133,7 @@ TEST(SummaryTable, TablesThisProgramDidNotWriteAreRefused) {
        "{\"file\":\"x\",\"problem\":1,\"status\":\"indexed\",\"colour\":1}\n",
        "t:1: the member \"colour\" is not one this version writes"},
       {"open quote", SummaryFormat::Csv, header + "\"x.csv,1\n", "t:2: a quoted field"},
-      {"bad number", SummaryFormat::Csv, header + "x,1,indexed,cubic,ten,,,,,,,,,,,0,,,,,,\n",
+      {"bad number", SummaryFormat::Csv, header + "x,1,indexed,cubic,ten,,,,,,,,,,,0,,,,,,,,,,,,,,,,,,,\n",
        "t:2: column a is not a number"},
       {"not JSON", SummaryFormat::JsonLines, "{\"file\":\n", "t:1: not a JSON object"},
       {"member missing", SummaryFormat::JsonLines, "{\"file\":\"x\"}\n",

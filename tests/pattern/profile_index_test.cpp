@@ -196,7 +196,7 @@ TEST_F(ProfileIndex, PlotShowsTheAnswerOfTheScreenLine) {
   ASSERT_EQ(run({"index", file("shifted.xy"), "--anode", "Cu", "--plot", file("s.svg")}), 0)
       << errors_.str();
   const std::string screen = screen_.str();
-  const auto at = screen.find(" RESULT: TETRAGONAL A=");
+  const auto at = screen.find(" RESULT: TETRAGONAL P (tP) A=");
   ASSERT_NE(at, std::string::npos) << screen;
   const std::string result = screen.substr(at, screen.find('\n', at) - at);
   ASSERT_NE(result.find(" ZERO="), std::string::npos) << result;
@@ -444,9 +444,9 @@ std::string short_wave_scan(const ShortWaveCase& k, double wave) {
 // a * sqrt(7) is the answer, with both tolerances scaled as with D1 alone.
 TEST_F(ProfileIndex, ShortWavelengthScansKeepTheirLattice) {
   const ShortWaveCase cases[] = {
-      {"silicon", 'c', 5.4309, 5.4309, "CUBIC", {0.7093, 0.4133}},
-      {"primitive tetragonal", 't', 4.05, 6.12, "TETRAGONAL", {0.7093, 0.4133}},
-      {"primitive hexagonal", 'h', 3.21, 5.21, "HEXAGONAL", {0.7093}},
+      {"silicon", 'c', 5.4309, 5.4309, "CUBIC F (cF)", {0.7093, 0.4133}},
+      {"primitive tetragonal", 't', 4.05, 6.12, "TETRAGONAL P (tP)", {0.7093, 0.4133}},
+      {"primitive hexagonal", 'h', 3.21, 5.21, "HEXAGONAL (hP)", {0.7093}},
   };
   for (const ShortWaveCase& k : cases) {
     for (double wave : k.waves) {
@@ -472,7 +472,7 @@ TEST_F(ProfileIndex, ScansOfOtherShapesAreSearched) {
   ASSERT_EQ(run({"index", file("two.xy"), "--anode", "Cu"}), 0) << errors_.str();
   EXPECT_NE(screen_.str().find(" PROFILE two.xy READ AS x-y columns: 2801 POINTS"), std::string::npos)
       << screen_.str();
-  EXPECT_EQ(result_line(screen_.str()).rfind(" RESULT: CUBIC A=5.430", 0), 0u) << screen_.str();
+  EXPECT_EQ(result_line(screen_.str()).rfind(" RESULT: CUBIC F (cF) A=5.430", 0), 0u) << screen_.str();
 
   // At 0.5 degrees a step the lines are too coarsely sampled to rely on
   // the cell: that the scan is searched is what counts here.
@@ -503,7 +503,7 @@ TEST_F(ProfileIndex, UxdCobaltScanAtItsWavelength) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find(" K-ALPHA-2: FITTED AT 1.792850 A, INTENSITY RATIO 0.500"), std::string::npos);
-  EXPECT_EQ(result_line(screen).rfind(" RESULT: CUBIC A=8.000", 0), 0u) << screen;
+  EXPECT_EQ(result_line(screen).rfind(" RESULT: CUBIC F (cF) A=8.000", 0), 0u) << screen;
 }
 
 // A word after the stated wavelength is its unit only when it is one.

@@ -40,7 +40,7 @@ def test_file_gives_the_commands_json_and_its_screen(examples, program, tmp_path
     assert set(tmp_path.iterdir()) == before
     assert capfd.readouterr() == ("", "")
     assert screen.startswith(" PEAK LIST " + str(peaks) + ": LINES 4-23")
-    assert "\n RESULT: CUBIC A=10.60" in screen
+    assert "\n RESULT: CUBIC I (cI) A=10.60" in screen
     for gone in ("DAVRIN", "VAX/VMS", "OPTIMIZED CODE", " ***** ", "SHOULD NOT BE INCLUDED"):
         assert gone not in screen
 

@@ -64,30 +64,33 @@ TEST_F(AnswerLine, SolvedDoubtfulAndUnsolvedRuns) {
     const char* cards;
     const char* line;
   } cases[] = {
-      // Checked against the condensed listing: A = 9.094791, volume 752.28,
-      // M(20) = 121, F 31 = 157.
+      // Checked against the condensed listing: A = 9.094791 (e.s.d. .000283),
+      // volume 752.28, M(20) = 121; F(31) here over the lattice's own count.
       {"solved", "dev_001", "MONO=130",
-       " RESULT: CUBIC A=9.09479 B=9.09479 C=9.09479 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
-       " VOL=752.28 M(20)=121 F(31)=156.8"},
+       " RESULT: CUBIC P (cP) A=9.0948(3) B=9.0948 C=9.0948 ALPHA=90 BETA=90 GAMMA=90"
+       " VOL=752.28(7) M(20)=121 F(31)=156.3"},
       // Listing: A = 10.670174, B = 5.853920, C = 7.633049, BETA = 109.017456,
       // volume 450.76, M(20) = 12, F 20 = 14.
       {"doubtful without RECHECK: M(20) = 12", "mcm_cdwo4", "MONO=130",
-       " RESULT: MONOCLINIC A=10.67017 B=5.85392 C=7.63305 ALPHA=90.000 BETA=109.017 GAMMA=90.000"
-       " VOL=450.76 M(20)=12 F(20)=13.8 DOUBTFUL: M(20) BELOW 30"},
+       " RESULT: MONOCLINIC P (mP) A=10.670(5) B=5.854(2) C=7.633(3) ALPHA=90 BETA=109.02(4)"
+       " GAMMA=90 VOL=450.8(2) M(20)=12 F(20)=13.3 DOUBTFUL: M(20) BELOW 30"},
       // Run 1 is the trial zero's, run 2 the two-volume mode.
       {"doubtful, the recheck chose the cell of run 3", "mcm_cdwo4", "MONO=130, RECHECK=1",
-       " RESULT: MONOCLINIC A=5.07029 B=5.85744 C=5.03002 ALPHA=90.000 BETA=91.500 GAMMA=90.000"
-       " VOL=149.34 M(20)=57 F(20)=60.9 (RECHECK: FROM RUN 3)"},
+       " RESULT: MONOCLINIC P (mP) A=5.0703(9) B=5.8574(9) C=5.0300(8) ALPHA=90 BETA=91.500(14)"
+       " GAMMA=90 VOL=149.34(3) M(20)=57 F(20)=60.4 (RECHECK: FROM RUN 3)"},
+      // The cubic cell's lines are those of the body-centred lattice: cI, its
+      // figures over h+k+l even; the impurity line 3 keeps the doubt.
       {"doubtful, the recheck kept the accepted cell and its doubt", "mcm_y2o3",
        "RECHECK=1, ZEROFIT=0",
-       " RESULT: CUBIC A=10.59957 B=10.59957 C=10.59957 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
-       " VOL=1190.87 M(20)=90 F(20)=82.4 DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
+       " RESULT: CUBIC I (cI) A=10.5996(3) B=10.5996 C=10.5996 ALPHA=90 BETA=90 GAMMA=90"
+       " VOL=1190.87(9) M(20)=206 F(20)=187.2 DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
       // Listing: ZERO REFINED WITH THE CELL: Z = .0198, E.S.D. .0040; CELL REFINED
-      // WITH THE ZERO: A = 10.60350, VOLUME 1192.20, M(20) = 192 with 1 line of
-      // the first 20 unindexed on the corrected list, so line 3 stays a doubt.
+      // WITH THE ZERO: A = 10.60350. The answer refines the cI cell with the
+      // zero again: the same zero and cell, with their e.s.d.s.
       {"the cell refined with a zero of .01 or more is the answer", "mcm_y2o3", "RECHECK=1",
-       " RESULT: CUBIC A=10.60350 B=10.60350 C=10.60350 ALPHA=90.000 BETA=90.000 GAMMA=90.000"
-       " VOL=1192.20 M(20)=192 ZERO=0.0198(40) DOUBTFUL: LINE 3 UNINDEXED (RECHECK: FROM RUN 0)"},
+       " RESULT: CUBIC I (cI) A=10.6035(8) B=10.6035 C=10.6035 ALPHA=90 BETA=90 GAMMA=90"
+       " VOL=1192.2(3) M(20)=349 F(20)=264.4 ZERO=0.020(4) DOUBTFUL: LINE 3 UNINDEXED"
+       " (RECHECK: FROM RUN 0)"},
       {"unsolved", "mcm_benactyzine_hcl", "MONO=130", " RESULT: NO CELL ACCEPTED"},
   };
   for (const auto& c : cases) {
@@ -126,8 +129,8 @@ TEST_F(AnswerLine, OneLineAfterEachProblemAndTheListingsUnchanged) {
   EXPECT_LT(answers[0], starts[1]);
   EXPECT_EQ(answers[1], screen.size() - 3);
   for (std::size_t a : answers) EXPECT_EQ(screen[a + 1].rfind(" SPACE GROUP HINTS: ", 0), 0u);
-  EXPECT_EQ(screen[answers[0]].rfind(" RESULT: TETRAGONAL A=11.67161", 0), 0u);
-  EXPECT_EQ(screen[answers[1]].rfind(" RESULT: ORTHORHOMBIC A=7.45161", 0), 0u);
+  EXPECT_EQ(screen[answers[0]].rfind(" RESULT: TETRAGONAL P (tP) A=11.6716(6)", 0), 0u);
+  EXPECT_EQ(screen[answers[1]].rfind(" RESULT: ORTHORHOMBIC P (oP) A=7.4516(6)", 0), 0u);
   for (const char* name : {"f.lis", "s.lis"}) {
     EXPECT_EQ(slurp(file(name)).find("RESULT:"), std::string::npos) << name;
   }
@@ -138,7 +141,7 @@ TEST_F(AnswerLine, IndexRunsPrintItBeforeTheNamesOfTheListings) {
   ASSERT_EQ(run({"index", file("y.csv"), "--no-recheck"}), 0) << errors_.str();
   const std::vector<std::string> screen = lines_of(screen_.str());
   ASSERT_GE(screen.size(), 4u);
-  EXPECT_EQ(screen[screen.size() - 4].rfind(" RESULT: CUBIC A=10.5", 0), 0u);
+  EXPECT_EQ(screen[screen.size() - 4].rfind(" RESULT: CUBIC I (cI) A=10.5", 0), 0u);
   EXPECT_EQ(screen[screen.size() - 3].rfind(" SPACE GROUP HINTS: ", 0), 0u);
   EXPECT_EQ(screen[screen.size() - 2].rfind(" LISTINGS: ", 0), 0u);
 }
