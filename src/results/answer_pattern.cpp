@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "answer/centring.hpp"
 #include "refine/index_enumeration.hpp"
 #include "results/calculated_lines.hpp"
 #include "results/reflection_centring.hpp"
@@ -99,6 +100,21 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
     p.zero = p.answer.zero;
     form_of_constants(p.answer.zero_cell, p.answer.zero_ISYM, p.wave, form);
   }
+  // With the answer's lattice, the ticks and the indices are those of its
+  // conventional cell, and its centring marks the forbidden ticks.
+  const LatticeAnswer& L = p.answer.lattice;
+  const bool lattice = L.present && p.wave > 0.0;
+  if (lattice) {
+    CellConstants k;
+    k.A = static_cast<float>(L.cell.a);
+    k.B = static_cast<float>(L.cell.b);
+    k.C = static_cast<float>(L.cell.c);
+    k.AL = static_cast<float>(L.cell.alpha);
+    k.BE = static_cast<float>(L.cell.beta);
+    k.GA = static_cast<float>(L.cell.gamma);
+    form_of_constants(k, L.ISYM, p.wave, form);
+    p.centring = centring_letter(L.centring);
+  }
   p.ISYM = form.ISYM;
   const auto position = [&](int h, int k, int l) {
     return static_cast<double>(
@@ -106,21 +122,41 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
   };
   const auto d_of = [&](double sin2) { return p.wave > 0.0 && sin2 > 0.0 ? p.wave / (2.0 * std::sqrt(sin2)) : 0.0; };
 
-  for (const ListedLine& l : c.listing.rows) {
-    if (l.kind == ListedLine::Kind::Calculated) continue;
+  // The observed rows in the order of their numbers: the k-th is line k of
+  // the lattice's indexing.
+  std::vector<const ListedLine*> rows;
+  for (const ListedLine& l : c.listing.rows)
+    if (l.kind != ListedLine::Kind::Calculated) rows.push_back(&l);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ListedLine* x, const ListedLine* y) { return x->observed < y->observed; });
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    const ListedLine& l = *rows[j];
     AnswerLine a;
     a.tag = trimmed(l.tag);
     a.two_theta_obs = static_cast<double>(l.tth_obs) + shift;
     a.d_obs = static_cast<double>(l.d_obs);
-    a.indexed = l.kind == ListedLine::Kind::Indexed;
-    if (a.indexed) {
-      a.hkl = {l.H, l.K, l.L};
-      if (zero_cell) {
-        a.two_theta_calc = two_theta_of(position(l.H, l.K, l.L)) + p.zero;
+    if (lattice) {
+      const auto it = std::find_if(L.figures.lines.begin(), L.figures.lines.end(),
+                                   [&](const IndexedLine& x) { return x.observed == static_cast<int>(j) + 1; });
+      a.indexed = it != L.figures.lines.end() && it->indexed;
+      if (a.indexed) {
+        a.hkl = it->hkl;
+        // On the ticks' own form, so that each line sits on its tick.
+        a.two_theta_calc = two_theta_of(position(a.hkl[0], a.hkl[1], a.hkl[2])) +
+                           (zero_cell ? p.zero : shift);
         a.delta = a.two_theta_obs - a.two_theta_calc;
-      } else {
-        a.two_theta_calc = static_cast<double>(l.tth_calc) + shift;
-        a.delta = static_cast<double>(l.delta_2th);
+      }
+    } else {
+      a.indexed = l.kind == ListedLine::Kind::Indexed;
+      if (a.indexed) {
+        a.hkl = {l.H, l.K, l.L};
+        if (zero_cell) {
+          a.two_theta_calc = two_theta_of(position(l.H, l.K, l.L)) + p.zero;
+          a.delta = a.two_theta_obs - a.two_theta_calc;
+        } else {
+          a.two_theta_calc = static_cast<double>(l.tth_calc) + shift;
+          a.delta = static_cast<double>(l.delta_2th);
+        }
       }
     }
     p.lines.push_back(a);
@@ -138,6 +174,24 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
     t.hkl = k.hkl;
     for (const auto& h : k.hkl) t.allowed.push_back(centring_allows(p.centring, h[0], h[1], h[2]));
     p.ticks.push_back(std::move(t));
+  }
+  if (lattice) {
+    // A line indexed in the lattice's cell names the tick it sits on by the
+    // tick's first triple, the one its hover text and the listing give.
+    for (AnswerLine& a : p.lines) {
+      if (!a.indexed) continue;
+      const AnswerTick* best = nullptr;
+      for (const AnswerTick& t : p.ticks) {
+        if (std::fabs(t.two_theta - a.two_theta_calc) < 1e-6 &&
+            (best == nullptr || std::fabs(t.two_theta - a.two_theta_calc) <
+                                    std::fabs(best->two_theta - a.two_theta_calc)))
+          best = &t;
+      }
+      if (best == nullptr || best->hkl.empty()) continue;
+      a.hkl = best->hkl.front();
+      a.two_theta_calc = best->two_theta;
+      a.delta = a.two_theta_obs - a.two_theta_calc;
+    }
   }
   return p;
 }

@@ -107,7 +107,7 @@ TEST_F(AnswerPage, HoldsTheReportAndTheAnswersLinesWithTheZero) {
   const nlohmann::json pattern = script(page, "pattern");
   const nlohmann::json& p = pattern["problems"][0];
   EXPECT_DOUBLE_EQ(p["zero_deg"].get<double>(), zero);
-  EXPECT_EQ(p["centring"], "P");
+  EXPECT_EQ(p["centring"], "I");  // the lines are those of the body-centred lattice
   const nlohmann::json& ticks = p["ticks"];
   ASSERT_GT(ticks["two_theta"].size(), 20u);
   double mean = 0.0, square = 0.0, before = 0.0;
