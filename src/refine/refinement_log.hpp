@@ -7,6 +7,7 @@
 // none, so that a recheck can read the problem's cells.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,11 @@ struct ShortPatternRecord {
   float D1 = 0.0f, D2 = 0.0f;  // the defaults scaled by working_wave / wave; 0: a --card gave it
 };
 
+// What the result writers derive from a problem's answer and keep for the
+// next writer (the answer's lattice takes a search of its own); defined by
+// the writers' layer.
+struct AnswerMemo;
+
 struct RefinementLog {
   std::vector<RefinedCell> cells;  // in the order refined
   // The title and parameters of each problem, in the order read.
@@ -172,6 +178,9 @@ struct RefinementLog {
   // The rechecks of problems run with RECHECK=1, in problem order.
   std::vector<RecheckRecord> rechecks;
   ShortPatternRecord short_pattern;
+  // Filled by the first writer that needs it; a copy of the log shares it,
+  // which is sound because it is looked up by the whole of its input.
+  mutable std::shared_ptr<AnswerMemo> answer_memo;
 };
 
 }  // namespace korva

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "answer/esd_text.hpp"
 #include "common/text.hpp"
@@ -95,11 +98,46 @@ int free_parameters(int ISYM) {
   return ISYM >= 1 && ISYM <= 6 ? kFree[ISYM - 1] : 6;
 }
 
+// The lattices found for a log's answers, each with the input it was found
+// from. The writers of one log run one after another on one thread.
+struct AnswerMemo {
+  std::vector<std::pair<LatticeAnswerInput, LatticeAnswer>> lattices;
+};
+
+namespace {
+
+bool same_cell6(const Cell6& x, const Cell6& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.alpha == y.alpha && x.beta == y.beta &&
+         x.gamma == y.gamma && x.volume == y.volume;
+}
+
+bool same_input(const LatticeAnswerInput& x, const LatticeAnswerInput& y) {
+  return x.lines.sin2 == y.lines.sin2 && x.lines.two_theta == y.lines.two_theta &&
+         x.lines.D1 == y.lines.D1 && x.lines.D2 == y.lines.D2 && x.lines.SSQTL == y.lines.SSQTL &&
+         same_cell6(x.cell, y.cell) && same_cell6(x.esd, y.esd) && x.ISYM == y.ISYM &&
+         x.wave == y.wave && x.with_zero == y.with_zero && x.zero == y.zero &&
+         x.zero_esd == y.zero_esd;
+}
+
+// The answer's lattice, searched once per input of a log: every writer asks
+// for it, and the search is the costliest step of the answer.
+LatticeAnswer memoised_lattice(const ProblemResults& r, const LatticeAnswerInput& in) {
+  if (r.log == nullptr) return lattice_answer(in);
+  if (!r.log->answer_memo) r.log->answer_memo = std::make_shared<AnswerMemo>();
+  auto& known = r.log->answer_memo->lattices;
+  for (const auto& [input, lattice] : known)
+    if (same_input(input, in)) return lattice;
+  known.emplace_back(in, lattice_answer(in));
+  return known.back().second;
+}
+
+}  // namespace
+
 FinalAnswer final_answer(const ProblemResults& r) {
   FinalAnswer a = chosen_answer(r);
   if (r.recheck != nullptr) take_zero_answer(*r.recheck, a);
   if (a.cell != nullptr) {
-    a.lattice = lattice_answer(lattice_input(a, r));
+    a.lattice = memoised_lattice(r, lattice_input(a, r));
     clear_doubt(a);
   }
   add_line_doubts(r, a);

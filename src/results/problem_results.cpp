@@ -17,6 +17,7 @@ bool better(const RefinedCell& a, const RefinedCell& b, int nix) {
 
 std::vector<ProblemResults> results_by_problem(const RefinementLog& log) {
   std::vector<ProblemResults> out(log.problems.empty() ? 1 : log.problems.size());
+  for (ProblemResults& r : out) r.log = &log;
   for (std::size_t k = 0; k < log.problems.size(); ++k) out[k].problem = &log.problems[k];
   for (const RefinedCell& c : log.cells) {
     const auto k = static_cast<std::size_t>(c.problem);

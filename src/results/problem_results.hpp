@@ -11,6 +11,7 @@
 namespace korva {
 
 struct ProblemResults {
+  const RefinementLog* log = nullptr;     // the log these were sorted from
   const ProblemRecord* problem = nullptr;  // null for a log without problem records
   std::vector<const RefinedCell*> cells;   // in the order refined
   const RefinedCell* accepted = nullptr;
