@@ -43,9 +43,25 @@ void PW80(float SSQT, const LineReals& T2, int N2, const LineInts& IHT, const Li
 // to bisect. Any other list, and a SSQT that is not finite, take PW51's scan.
 class ObservedLineSearch {
  public:
-  ObservedLineSearch(const FVec<float, 100>& T1, int N, float SSQTL, float D1, float D2,
-                     float SSQTM)
-      : T1_(T1), N_(N), SSQTL_(SSQTL), D1_(D1), D2_(D2) {
+  // Makes the search answer for T1(1..N) and the tolerances. What it built
+  // for the same lines and numbers before (the passes of one refinement) is
+  // kept: the search holds its own copy of the lines, compared bit for bit.
+  void prepare(const FVec<float, 100>& T1, int N, float SSQTL, float D1, float D2, float SSQTM) {
+    if (N < 0) N = 0;
+    if (N > 100) N = 100;
+    const float key[4] = {SSQTL, D1, D2, SSQTM};
+    if (N == N_ && std::memcmp(key, key_, sizeof key) == 0 &&
+        std::memcmp(T1.data(), T1_.data(), sizeof(float) * static_cast<std::size_t>(N)) == 0) {
+      return;
+    }
+    N_ = N;
+    std::memcpy(key_, key, sizeof key);
+    std::memcpy(T1_.data(), T1.data(), sizeof(float) * static_cast<std::size_t>(N));
+    SSQTL_ = SSQTL;
+    D1_ = D1;
+    D2_ = D2;
+    ascending_ = true;
+    gridded_ = false;
     for (int i = 1; i <= N && ascending_; ++i) {
       if (!std::isfinite(T1(i)) || (i > 1 && !(T1(i - 1) <= T1(i)))) ascending_ = false;
     }
@@ -63,6 +79,7 @@ class ObservedLineSearch {
       first_[g] = static_cast<std::uint8_t>(i);
       last_tol = tol;
     }
+    for (int g = 0; g < kCells; ++g) one_tol_[g] = tolerance(grid_[g]) == tolerance(grid_[g + 1]);
     gridded_ = true;
   }
 
@@ -79,8 +96,7 @@ class ObservedLineSearch {
       const float c = SSQT * per_step_;
       if (c >= 0.0f && c < static_cast<float>(kCells)) {
         const int g = static_cast<int>(c);
-        if (grid_[g] <= SSQT && SSQT <= grid_[g + 1] &&
-            tolerance(grid_[g]) == tolerance(grid_[g + 1])) {
+        if (one_tol_[g] && grid_[g] <= SSQT && SSQT <= grid_[g + 1]) {
           lo = first_[g];
           hi = first_[g + 1];
         }
@@ -107,14 +123,16 @@ class ObservedLineSearch {
 
   float tolerance(float SSQT) const { return SSQT < SSQTL_ ? D1_ : D2_; }
 
-  const FVec<float, 100>& T1_;
-  int N_;
-  float SSQTL_, D1_, D2_;
-  bool ascending_ = true;
+  FVec<float, 100> T1_;
+  int N_ = -1;  // nothing prepared yet
+  float key_[4] = {};
+  float SSQTL_ = 0.0f, D1_ = 0.0f, D2_ = 0.0f;
+  bool ascending_ = false;
   bool gridded_ = false;
   float step_ = 0.0f, per_step_ = 0.0f;
   float grid_[kCells + 1] = {};
   std::uint8_t first_[kCells + 1] = {};
+  bool one_tol_[kCells] = {};  // both ends of the cell under one tolerance
 };
 
 // Where each position of the indexed-line list T2(1..N2) stands: a hash of

@@ -162,13 +162,20 @@ TEST(LeastSquaresMatching, ObservedLineSearchAgreesWithPW51ScanOnEveryList) {
       {"no grid: limit zero", {0.02f, 0.03f, 0.04f}, 0.035f, 0.0006f, 0.001f, 0.0f},
       {"no grid: limit NaN", {0.02f, 0.03f, 0.04f}, 0.035f, 0.0006f, 0.001f, nan},
       {"no grid: limit infinite", {0.02f, 0.03f, 0.04f}, 0.035f, 0.0006f, 0.001f, inf},
+      {"lines again", {0.02f, 0.03f, 0.04f}, 0.035f, 0.0006f, 0.001f, 0.05f},
+      {"the same numbers, one line moved", {0.02f, 0.0301f, 0.04f}, 0.035f, 0.0006f, 0.001f,
+       0.05f},
+      {"one line moved out of order", {0.02f, 0.0401f, 0.04f}, 0.035f, 0.0006f, 0.001f, 0.05f},
   };
+  // One search for every case, as one refinement keeps it from pass to pass:
+  // what it kept must never answer for other lines or numbers.
+  ObservedLineSearch search;
   Draw draw(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Observed o;
     for (float v : c.lines) o.add(v);
-    const ObservedLineSearch search(o.T1, o.N, c.SSQTL, c.D1, c.D2, c.SSQTM);
+    search.prepare(o.T1, o.N, c.SSQTL, c.D1, c.D2, c.SSQTM);
     // Positions at and next to every line edge of both tolerances, at the
     // grid's own points, and spread over (and beyond) the range.
     std::vector<float> probes = {0.0f, -0.0f, -0.01f, c.SSQTL, c.SSQTM, inf, -inf, nan};
