@@ -1,6 +1,10 @@
 #include "refine/figures_of_merit.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "report/line.hpp"
@@ -80,6 +84,81 @@ void block_figures(float q, int ncalc, float nobs, float eps, float del, int& m,
   }
 }
 
+// Selection sort into ascending T2; on equal values the later entry becomes
+// the candidate.
+void selection_sort(FVec<float, 270>& T2, FVec<int, 270>& IHT, FVec<int, 270>& IKT,
+                    FVec<int, 270>& ILT, int N2) {
+  for (int p = 1; p <= N2; ++p) {
+    int k = p;
+    for (int q = p + 1; q <= N2; ++q) {
+      if (T2(q) <= T2(k)) k = q;
+    }
+    if (k != p) {
+      const float t = T2(p);
+      T2(p) = T2(k);
+      T2(k) = t;
+      int n = IHT(p);
+      IHT(p) = IHT(k);
+      IHT(k) = n;
+      n = IKT(p);
+      IKT(p) = IKT(k);
+      IKT(k) = n;
+      n = ILT(p);
+      ILT(p) = ILT(k);
+      ILT(k) = n;
+    }
+  }
+}
+
+// The selection sort's order. Where the positions are all distinct (no two
+// equal, none NaN, as a refinement pass lists them) every sort gives the one
+// ascending order, so a sort of the positions' places in N2 log N2 steps
+// gives it too; ties and NaN keep the selection sort, whose order among
+// equal entries is its own.
+void sort_calculated_lines(FVec<float, 270>& T2, FVec<int, 270>& IHT, FVec<int, 270>& IKT,
+                           FVec<int, 270>& ILT, int N2) {
+  if (N2 < 2) return;
+  for (int i = 1; i <= N2; ++i) {
+    if (N2 > 270 || T2(i) != T2(i)) {
+      selection_sort(T2, IHT, IKT, ILT, N2);
+      return;
+    }
+  }
+  // Each place under its position's bits, mapped so that unsigned order is
+  // float order, sorted as plain integers.
+  std::array<std::uint64_t, 270> keyed;
+  for (int i = 1; i <= N2; ++i) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(T2(i));
+    const std::uint32_t key = (bits & 0x80000000u) != 0u ? ~bits : bits | 0x80000000u;
+    keyed[static_cast<std::size_t>(i - 1)] =
+        (static_cast<std::uint64_t>(key) << 32) | static_cast<std::uint64_t>(i);
+  }
+  std::sort(keyed.begin(), keyed.begin() + N2);
+  int order[270];
+  for (int i = 0; i < N2; ++i) order[i] = static_cast<int>(keyed[static_cast<std::size_t>(i)] & 0xffffu);
+  for (int i = 1; i < N2; ++i) {
+    if (!(T2(order[i - 1]) < T2(order[i]))) {
+      selection_sort(T2, IHT, IKT, ILT, N2);
+      return;
+    }
+  }
+  float t[270];
+  int h[270], k[270], l[270];
+  for (int i = 0; i < N2; ++i) {
+    const int from = order[i];
+    t[i] = T2(from);
+    h[i] = IHT(from);
+    k[i] = IKT(from);
+    l[i] = ILT(from);
+  }
+  for (int i = 0; i < N2; ++i) {
+    T2(i + 1) = t[i];
+    IHT(i + 1) = h[i];
+    IKT(i + 1) = k[i];
+    ILT(i + 1) = l[i];
+  }
+}
+
 void print_block(const ListingRoute& route, int n_printed, int m, float eps, float f, float del,
                  int ncalc) {
   route.put(Line() << " M(" << I(3, n_printed) << ")=" << I(4, m) << "  AV.EPS.=" << F(10, 7, eps));
@@ -106,28 +185,8 @@ void P56W(Channels& io, FVec<float, 100>& T1, FVec<float, 270>& T2, FVec<int, 27
   M20 = 0;
   const float SAK = (SQ20 != 0.0f) ? SQ20 : SQFI;
 
-  // 2. Selection sort into ascending T2; on equal values the later entry
-  //    becomes the candidate.
-  for (int p = 1; p <= N2; ++p) {
-    int k = p;
-    for (int q = p + 1; q <= N2; ++q) {
-      if (T2(q) <= T2(k)) k = q;
-    }
-    if (k != p) {
-      const float t = T2(p);
-      T2(p) = T2(k);
-      T2(k) = t;
-      int n = IHT(p);
-      IHT(p) = IHT(k);
-      IHT(k) = n;
-      n = IKT(p);
-      IKT(p) = IKT(k);
-      IKT(k) = n;
-      n = ILT(p);
-      ILT(p) = ILT(k);
-      ILT(k) = n;
-    }
-  }
+  // 2. Ascending T2.
+  sort_calculated_lines(T2, IHT, IKT, ILT, N2);
 
   // 3. Accumulators and the table header.
   MeritSums a, b, c;

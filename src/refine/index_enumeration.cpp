@@ -1,5 +1,7 @@
 #include "refine/index_enumeration.hpp"
 
+#include "refine/triple_walk.hpp"
+
 namespace korva {
 
 int free_parameter_count(int ISYM) {
@@ -54,22 +56,8 @@ void parameter_multipliers(int ISYM, int IH, int IK, int IL, int (&u)[6]) {
 
 float calculated_position(float A11, float A22, float A33, float A13, float A12, float A23,
                           int ISYM, int IH, int IK, int IL) {
-  if (ISYM == 6) {  // the triclinic form written out, terms in the order of the loop below
-    float q = A11 * static_cast<float>(IH * IH);
-    q = q + A22 * static_cast<float>(IK * IK);
-    q = q + A33 * static_cast<float>(IL * IL);
-    q = q + A13 * static_cast<float>(IH * IL);
-    q = q + A12 * static_cast<float>(IH * IK);
-    q = q + A23 * static_cast<float>(IK * IL);
-    return q;
-  }
-  const float coef[6] = {A11, A22, A33, A13, A12, A23};
-  int u[6];
-  parameter_multipliers(ISYM, IH, IK, IL, u);
-  const int n = free_parameter_count(ISYM);
-  float q = coef[0] * static_cast<float>(u[0]);
-  for (int j = 1; j < n; ++j) q = q + coef[j] * static_cast<float>(u[j]);
-  return q;
+  const FormCoefficients c{A11, A22, A33, A13, A12, A23};
+  return with_symmetry(ISYM, [&](auto sym) { return form_position<sym.value>(c, IH, IK, IL); });
 }
 
 long long index_walk_size(int ISYM, int IHM, int IKM, int ILM) {
@@ -95,115 +83,17 @@ void bound_index_walk(int ISYM, int& IHM, int& IKM, int& ILM) {
   }
 }
 
-namespace {
-
-int iabs(int v) { return v < 0 ? -v : v; }
-
-// After the h range: next k, then next l with k from 0; false when exhausted.
-bool next_k_layer(int IKM, int ILM, int& IK, int& IL) {
-  if (IK < IKM) {
-    IK = IK + 1;
-  } else if (IL < ILM) {
-    IK = 0;
-    IL = IL + 1;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Advances the triple by the symmetry's rule; false when exhausted.
-bool advance_triple(int ISYM, int IHM, int IKM, int ILM, int& IH, int& IK, int& IL) {
-  switch (ISYM) {
-    case 2:
-    case 4:
-      // For each l >= 0 the pairs h >= k >= 0.
-      if (IH < IHM) {
-        IH = IH + 1;
-      } else if (IK < IKM) {
-        IK = IK + 1;
-        IH = IK;
-      } else if (IL < ILM) {
-        IL = IL + 1;
-        IH = 0;
-        IK = 0;
-      } else {
-        return false;
-      }
-      return true;
-    case 3:
-      if (IH < IHM) {
-        IH = IH + 1;
-        return true;
-      }
-      IH = 0;
-      return next_k_layer(IKM, ILM, IK, IL);
-    case 5:
-      // h = 0, 1, -1, 2, -2, ...; the negative h only where h*l matters.
-      if (IH * IL > 0) {
-        IH = -IH;
-        return true;
-      }
-      if (iabs(IH) < IHM) {
-        IH = iabs(IH) + 1;
-        return true;
-      }
-      IH = 0;
-      return next_k_layer(IKM, ILM, IK, IL);
-    case 6:
-      // One triple of each Friedel pair: l >= 0, k < 0 only for l > 0,
-      // h < 0 only where k or l is nonzero.
-      if (iabs(IK) + IL != 0 && IH > 0) {
-        IH = -IH;
-        return true;
-      }
-      if (iabs(IH) < IHM) {
-        IH = iabs(IH) + 1;
-        return true;
-      }
-      IH = 0;
-      if (IL > 0 && IK > 0) {
-        IK = -IK;
-        return true;
-      }
-      if (iabs(IK) < IKM) {
-        IK = iabs(IK) + 1;
-        return true;
-      }
-      IK = 0;
-      if (IL < ILM) {
-        IL = IL + 1;
-        return true;
-      }
-      return false;
-    default:
-      // Cubic: h >= k >= l >= 0.
-      if (IH < IHM) {
-        IH = IH + 1;
-      } else if (IK < IKM) {
-        IK = IK + 1;
-        IH = IK;
-      } else if (IL < ILM) {
-        IL = IL + 1;
-        IK = IL;
-        IH = IL;
-      } else {
-        return false;
-      }
-      return true;
-  }
-}
-
-}  // namespace
-
 void PW50(float A11, float A22, float A33, float A13, float A12, float A23, int ISYM, int IHM,
           int IKM, int ILM, int& IH, int& IK, int& IL, float& SSQT, int& IA) {
-  IA = 1;
-  if (!advance_triple(ISYM, IHM, IKM, ILM, IH, IK, IL)) {
-    IA = 0;
-    return;
-  }
-  SSQT = calculated_position(A11, A22, A33, A13, A12, A23, ISYM, IH, IK, IL);
+  const FormCoefficients c{A11, A22, A33, A13, A12, A23};
+  with_symmetry(ISYM, [&](auto sym) {
+    if (!advance_triple<sym.value>(IHM, IKM, ILM, IH, IK, IL)) {
+      IA = 0;
+      return;
+    }
+    IA = 1;
+    SSQT = form_position<sym.value>(c, IH, IK, IL);
+  });
 }
 
 }  // namespace korva

@@ -8,6 +8,7 @@
 #include "refine/line_matching.hpp"
 #include "refine/normal_equations.hpp"
 #include "refine/residuals.hpp"
+#include "refine/triple_walk.hpp"
 #include "report/print.hpp"
 
 namespace korva {
@@ -99,45 +100,90 @@ void index_limits(RunState& s, float SSQTM) {
   bound_index_walk(s.ISYM, s.IHM, s.IKM, s.ILM);
 }
 
-void refinement_pass(RunState& s, LeastSquaresWork& w) {
+namespace {
+
+// The walk of one pass for symmetry ISYM (see refinement_pass); returns the
+// final IA: 0 once the triples are exhausted, 1 when the list is full.
+// A triple above SSQTM does nothing, so the walk takes the triples a chunk
+// at a time, computes their positions and keeps the places of those at or
+// below SSQTM without a branch each, then treats those in walk order.
+template <int ISYM>
+int walk_pass(RunState& s, LeastSquaresWork& w, const ObservedLineSearch& observed,
+              PositionIndex& listed) {
   IndexedLines& L = w.list;
-  L.N2 = 0;
+  const FormCoefficients form{s.A11, s.A22, s.A33, s.A13, s.A12, s.A23};
+  const int IHM = s.IHM, IKM = s.IKM, ILM = s.ILM;
+  const float SSQTM = w.SSQTM;
+  const float SQFI = w.SQFI, SQ20 = w.SQ20, SQ30 = w.SQ30;
+  const bool observed_positions = s.INR != 0;
+  constexpr int kChunk = 64;
+  int H[kChunk], K[kChunk], HL[kChunk], inside[kChunk];
+  float Q[kChunk];
   int IH = 0, IK = 0, IL = 0;
+  float SSQTO = 0.0f;
+  for (bool more = true; more;) {
+    int n = 0;
+    while (n < kChunk) {
+      if (!advance_triple<ISYM>(IHM, IKM, ILM, IH, IK, IL)) {
+        more = false;
+        break;
+      }
+      H[n] = IH;
+      K[n] = IK;
+      HL[n] = IL;
+      ++n;
+    }
+    for (int j = 0; j < n; ++j) Q[j] = form_position<ISYM>(form, H[j], K[j], HL[j]);
+    int c = 0;
+    for (int j = 0; j < n; ++j) {
+      inside[c] = j;
+      c += Q[j] - SSQTM > 0.0f ? 0 : 1;
+    }
+    for (int m = 0; m < c; ++m) {
+      const int j = inside[m];
+      const float SSQT = Q[j];
+      int IA = 0;
+      observed.PW51(SSQT, SSQTO, IA);
+
+      // Calculated lines for the figures of merit; a position already listed
+      // with an equivalent triple is the same line and is not counted again.
+      int INNE = 0;
+      if (SSQT <= SQFI) {
+        PW80(SSQT, L.T2, L.IHT, L.IKT, L.ILT, H[j], K[j], HL[j], ISYM, listed, INNE);
+        if (INNE == 0) w.NFI = w.NFI + 1;
+      }
+      if (INNE == 0) {
+        if (SSQT <= SQ30) w.N30 = w.N30 + 1;
+        if (SSQT <= SQ20) w.N20 = w.N20 + 1;
+      }
+
+      if (IA == 0) continue;
+      // A refinement pass lists observed positions, the listing pass calculated ones.
+      float value = observed_positions ? SSQTO : SSQT;
+      const bool before = std::signbit(value);
+      PW53(value, L.T2, L.N2, L.IHT, L.IKT, L.ILT, L.IQE, H[j], K[j], HL[j], ISYM, listed);
+      if (std::signbit(value) != before) {
+        L.N2 = L.N2 + 1;
+        if (L.N2 >= kIndexedLineCapacity) return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void refinement_pass(RunState& s, LeastSquaresWork& w) {
+  w.list.N2 = 0;
   w.N20 = 0;
   w.N30 = 0;
   w.NFI = 0;
   w.SQFI = s.T1(s.N1);
-  float SSQT = 0.0f;
-  float SSQTO = 0.0f;
-  for (;;) {
-    PW50(s.A11, s.A22, s.A33, s.A13, s.A12, s.A23, s.ISYM, s.IHM, s.IKM, s.ILM, IH, IK, IL, SSQT,
-         s.IA);
-    if (s.IA == 0) return;
-    if (SSQT - w.SSQTM > 0.0f) continue;
-    PW51(SSQT, s.T1, s.N1, s.SSQTL, s.D1, s.D2, SSQTO, s.IA);
-
-    // Calculated lines for the figures of merit; a position already listed
-    // with an equivalent triple is the same line and is not counted again.
-    int INNE = 0;
-    if (SSQT <= w.SQFI) {
-      PW80(SSQT, L.T2, L.N2, L.IHT, L.IKT, L.ILT, IH, IK, IL, s.ISYM, INNE);
-      if (INNE == 0) w.NFI = w.NFI + 1;
-    }
-    if (INNE == 0) {
-      if (SSQT <= w.SQ30) w.N30 = w.N30 + 1;
-      if (SSQT <= w.SQ20) w.N20 = w.N20 + 1;
-    }
-
-    if (s.IA == 0) continue;
-    // A refinement pass lists observed positions, the listing pass calculated ones.
-    float value = s.INR != 0 ? SSQTO : SSQT;
-    const bool before = std::signbit(value);
-    PW53(value, L.T2, L.N2, L.IHT, L.IKT, L.ILT, L.IQE, IH, IK, IL, s.ISYM);
-    if (std::signbit(value) != before) {
-      L.N2 = L.N2 + 1;
-      if (L.N2 >= kIndexedLineCapacity) return;
-    }
-  }
+  ObservedLineSearch& observed = w.observed;
+  observed.prepare(s.T1, s.N1, s.SSQTL, s.D1, s.D2, w.SSQTM);
+  PositionIndex& listed = w.listed;
+  listed.clear();
+  s.IA = with_symmetry(s.ISYM, [&](auto sym) { return walk_pass<sym.value>(s, w, observed, listed); });
 }
 
 void least_squares_cycle(RunState& s, LeastSquaresWork& w, int IPRINT, int ISTAY) {

@@ -6,6 +6,7 @@
 // use.
 
 #include "refine/indexed_lines.hpp"
+#include "refine/line_matching.hpp"
 #include "state/run_state.hpp"
 
 namespace korva {
@@ -27,6 +28,8 @@ struct CellConstants {
 // completed).
 struct LeastSquaresWork {
   IndexedLines list;
+  PositionIndex listed;  // where each position of `list` stands, during a pass
+  ObservedLineSearch observed;  // the observed lines prepared for PW51
   float SSQTM = 0.0f;  // upper position limit of a pass
   float SQ20 = 0.0f, SQ30 = 0.0f, SQFI = 0.0f;
   int N20 = 0, N30 = 0, NFI = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
 
 namespace korva {
@@ -30,7 +31,6 @@ void increment_digits(std::string& digits) {
 
 }  // namespace
 
-std::string format_I(int w, int v) { return right_align(std::to_string(v), w); }
 
 namespace {
 
@@ -72,32 +72,20 @@ std::string rounded_digits_by_printing(float mag, int d) {
   return digits;
 }
 
-std::string rounded_digits(float mag, int d) {
-  unsigned __int128 scaled = 0;
-  if (!exact_scaled_digits(mag, d, scaled)) return rounded_digits_by_printing(mag, d);
-  unsigned __int128 q = scaled / 10u;
-  if (static_cast<unsigned>(scaled % 10u) >= 5u) ++q;  // ties away from zero
-  char buf[64];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + static_cast<unsigned>(q % 10u));
-    q /= 10u;
-  } while (q != 0);
-  // At least d + 1 digits, so that the whole part is never empty here.
-  while (end - p < d + 1) *--p = '0';
-  return std::string(p, end);
+// Appends `text` right-aligned in w columns, or w asterisks where it needs more.
+void append_right_aligned(std::string& out, std::string_view text, int w) {
+  if (static_cast<int>(text.size()) > w) {
+    if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  out.append(static_cast<std::size_t>(w) - text.size(), ' ');
+  out += text;
 }
 
-}  // namespace
-
-std::string format_F(int w, int d, float v) {
-  if (d < 0) d = 0;
-  if (v != v) return stars(w);  // NaN has no rendering
-  const bool negative = v < 0.0f;
-  const float mag = std::fabs(v);  // -0.0 prints as 0
-  if (mag > 3.0e38f) return stars(w);  // infinity
-  const std::string digits = rounded_digits(mag, d);
+// The slow path of F for the magnitudes and decimals the integer digits do
+// not cover.
+std::string format_F_by_printing(int w, int d, bool negative, float mag) {
+  const std::string digits = rounded_digits_by_printing(mag, d);
   std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
   std::string decimals = digits.substr(digits.size() - static_cast<std::size_t>(d));
   // Strip leading zeros of the whole part.
@@ -112,6 +100,62 @@ std::string format_F(int w, int d, float v) {
   text += '.';
   text += decimals;
   return right_align(text, w);
+}
+
+}  // namespace
+
+void append_I(std::string& out, int w, int v) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  append_right_aligned(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), w);
+}
+
+void append_F(std::string& out, int w, int d, float v) {
+  if (d < 0) d = 0;
+  if (v != v || std::fabs(v) > 3.0e38f) {  // NaN and infinity have no rendering
+    if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  const bool negative = v < 0.0f;
+  const float mag = std::fabs(v);  // -0.0 prints as 0
+  unsigned __int128 scaled = 0;
+  if (!exact_scaled_digits(mag, d, scaled)) {
+    out += format_F_by_printing(w, d, negative, mag);
+    return;
+  }
+  unsigned __int128 q = scaled / 10u;
+  if (static_cast<unsigned>(scaled % 10u) >= 5u) ++q;  // ties away from zero
+  // The digits from the last decimal backwards, then the point, the whole
+  // part without leading zeros ("0" only where d = 0) and the sign.
+  char buf[64];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  for (int i = 0; i < d; ++i) {
+    *--p = static_cast<char>('0' + static_cast<unsigned>(q % 10u));
+    q /= 10u;
+  }
+  *--p = '.';
+  while (q != 0) {
+    *--p = static_cast<char>('0' + static_cast<unsigned>(q % 10u));
+    q /= 10u;
+  }
+  if (d == 0 && p == end - 1) *--p = '0';
+  // A negative value keeps its sign even where it rounds to zero ("-.000");
+  // only an exact zero, also -0.0, prints without one.
+  if (negative) *--p = '-';
+  append_right_aligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+std::string format_I(int w, int v) {
+  std::string out;
+  append_I(out, w, v);
+  return out;
+}
+
+std::string format_F(int w, int d, float v) {
+  std::string out;
+  append_F(out, w, d, v);
+  return out;
 }
 
 }  // namespace korva

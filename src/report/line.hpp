@@ -45,18 +45,29 @@ inline constexpr Slash NL{};
 
 std::string format_I(int w, int v);
 std::string format_F(int w, int d, float v);
+// The same fields appended to `out`.
+void append_I(std::string& out, int w, int v);
+void append_F(std::string& out, int w, int d, float v);
 
 class Line {
  public:
-  Line() = default;
+  // Room for a line of the widest layout at the start, so that a line grows
+  // without moving.
+  Line() { buf_.reserve(kTypicalWidth); }
   Line& operator<<(std::string_view text) {
     buf_ += text;
     return *this;
   }
   Line& operator<<(const char* text) { return *this << std::string_view(text); }
   Line& operator<<(const std::string& text) { return *this << std::string_view(text); }
-  Line& operator<<(I f) { return *this << format_I(f.w, f.v); }
-  Line& operator<<(F f) { return *this << format_F(f.w, f.d, f.v); }
+  Line& operator<<(I f) {
+    append_I(buf_, f.w, f.v);
+    return *this;
+  }
+  Line& operator<<(F f) {
+    append_F(buf_, f.w, f.d, f.v);
+    return *this;
+  }
   Line& operator<<(X f) {
     if (f.n > 0) buf_.append(static_cast<std::size_t>(f.n), ' ');
     return *this;
@@ -72,6 +83,7 @@ class Line {
   const std::string& str() const { return buf_; }
 
  private:
+  static constexpr std::size_t kTypicalWidth = 136;
   std::string buf_;
 };
 

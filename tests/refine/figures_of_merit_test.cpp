@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +82,62 @@ class FiguresOfMeritFixture : public ::testing::Test {
          NT30, SQ20, SQ30, SQFI, M20, NOIND, NUIT, ISTAY, IPRINT, IPRINTB);
   }
 };
+
+// The listing sorts its calculated lines as a selection sort does, on equal
+// positions the later entry first: positions all distinct, ties (+0 and -0
+// among them) and NaN, against that sort written out here.
+TEST_F(FiguresOfMeritFixture, SortsCalculatedLinesAsTheSelectionSortDoes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<float> positions;
+  };
+  std::vector<float> many;
+  for (int i = 0; i < 270; ++i) many.push_back(static_cast<float>((i * 97) % 270) * 0.001f + 0.01f);
+  std::vector<float> many_tied = many;
+  many_tied[17] = many_tied[200];
+  const Case cases[] = {
+      {"distinct", {0.04f, 0.01f, 0.06f, 0.03f, 0.05f, 0.02f}},
+      {"ascending already", {0.01f, 0.02f, 0.03f}},
+      {"descending", {0.03f, 0.02f, 0.01f}},
+      {"ties", {0.03f, 0.01f, 0.03f, 0.02f, 0.01f, 0.03f}},
+      {"plus and minus zero", {0.02f, 0.0f, -0.0f, 0.01f, 0.0f}},
+      {"NaN", {0.02f, nan, 0.01f, 0.03f}},
+      {"one", {0.02f}},
+      {"a full list", many},
+      {"a full list with one tie", many_tied},
+  };
+  observed({0.5f});
+  IPRINT = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    N2 = 0;
+    for (float t : c.positions) {
+      ++N2;
+      T2(N2) = t;
+      IHT(N2) = N2;  // the entries' places, to follow them
+      IKT(N2) = -N2;
+      ILT(N2) = 2 * N2;
+    }
+    FVec<float, 270> t = T2;
+    FVec<int, 270> h = IHT;
+    for (int p = 1; p <= N2; ++p) {
+      int k = p;
+      for (int q = p + 1; q <= N2; ++q) {
+        if (t(q) <= t(k)) k = q;
+      }
+      std::swap(t(p), t(k));
+      std::swap(h(p), h(k));
+    }
+    run();
+    for (int i = 1; i <= N2; ++i) {
+      ASSERT_EQ(IHT(i), h(i)) << "entry " << i;
+      ASSERT_EQ(IKT(i), -h(i));
+      ASSERT_EQ(ILT(i), 2 * h(i));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(T2(i)), std::bit_cast<std::uint32_t>(t(i)));
+    }
+  }
+}
 
 // Five observed lines against six calculated ones given out of order: four
 // pairs, one unindexed observed line, two calculated lines without partner.

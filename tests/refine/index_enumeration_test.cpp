@@ -121,6 +121,33 @@ TEST(LeastSquaresEnumeration, PositionsOfEqualMultipliersAreBitIdentical) {
             0.02f * 2.0f + 0.05f * 4.0f);
 }
 
+TEST(LeastSquaresEnumeration, PositionsAreTheMultiplierSumsInParameterOrder) {
+  // The written-out forms of each symmetry against the sum over the
+  // multipliers, term by term in parameter order, for every symmetry code
+  // (unknown codes count as cubic) and coefficients of both signs.
+  const float sets[][6] = {
+      {0.0131f, 0.0217f, 0.0093f, 0.0021f, -0.0017f, 0.0011f},
+      {0.2f, 0.003f, 0.07f, -0.05f, 0.04f, -0.03f},
+      {1.0e-6f, 3.0f, 0.5f, 1.0e-7f, -2.0f, 0.25f},
+  };
+  for (const auto& q : sets) {
+    for (int ISYM = 0; ISYM <= 7; ++ISYM) {
+      const int n = free_parameter_count(ISYM);
+      for (int h = -7; h <= 7; ++h)
+        for (int k = -5; k <= 5; ++k)
+          for (int l = -4; l <= 4; ++l) {
+            int u[6];
+            parameter_multipliers(ISYM, h, k, l, u);
+            float expected = q[0] * static_cast<float>(u[0]);
+            for (int j = 1; j < n; ++j) expected = expected + q[j] * static_cast<float>(u[j]);
+            ASSERT_EQ(calculated_position(q[0], q[1], q[2], q[3], q[4], q[5], ISYM, h, k, l),
+                      expected)
+                << "ISYM " << ISYM << " " << h << " " << k << " " << l;
+          }
+    }
+  }
+}
+
 TEST(IndexWalkBound, LeavesRealWalksAndBoundsDegenerateOnes) {
   struct Case {
     const char* what;

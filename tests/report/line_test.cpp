@@ -91,7 +91,14 @@ TEST(LineWriter, FixedPointFieldsMatchTheExactExpansion) {
   for (const float v : values) {
     for (int d = 0; d <= 12; ++d) {
       for (const float s : {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2.0e38f)}) {
-        ASSERT_EQ(format_F(60, d, s), reference_F(60, d, s)) << "F60." << d << " of " << s;
+        const std::string wide = reference_F(60, d, s);
+        ASSERT_EQ(format_F(60, d, s), wide) << "F60." << d << " of " << s;
+        if (s != v || !(std::fabs(s) < 1.0e9f)) continue;
+        // The same text in a field just wide enough, and one column short.
+        const std::string text = wide.substr(wide.find_first_not_of(' '));
+        const int fit = static_cast<int>(text.size());
+        ASSERT_EQ((Line() << "x" << F(fit, d, s)).str(), "x" + text);
+        ASSERT_EQ(format_F(fit - 1, d, s), std::string(static_cast<std::size_t>(fit - 1), '*'));
       }
     }
   }
@@ -103,6 +110,9 @@ TEST(LineWriter, RendersIntegerFields) {
   EXPECT_EQ(format_I(3, 1000), "***");
   EXPECT_EQ(format_I(3, -99), "-99");
   EXPECT_EQ(format_I(2, -100), "**");
+  EXPECT_EQ(format_I(11, -2147483647 - 1), "-2147483648");
+  EXPECT_EQ(format_I(0, 5), "");
+  EXPECT_EQ((Line() << I(4, 7) << I(2, -3) << I(1, 10)).str(), "   7-3*");
 }
 
 TEST(LineWriter, LayoutItemsAndNewLines) {
