@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <thread>
 
@@ -211,9 +212,11 @@ class Rechecker {
   // Stages 1 to 4 of a group on the list corrected by `list_zero`, each run
   // with `base` added and numbered on from the runs so far; `g` is the
   // choice before them and after them. The stage flags say which ran.
+  // With `stage_one_done` stage 1 has run already (on several lists) and
+  // `g` is the choice after it.
   void stages_one_to_four(int group, const CardChanges& base, int stage_label, double list_zero,
                           bool merit_first, bool triclinic_stage, GroupChoice& g, bool& stage2,
-                          bool& stage3, bool& stage4) {
+                          bool& stage3, bool& stage4, bool stage_one_done = false) {
     const auto label = [&](RecheckRun& run) {
       run.change = with_base(run.change, base);
       if (list_zero != 0.0) {
@@ -226,10 +229,11 @@ class Rechecker {
       }
     };
     std::vector<RecheckRun> planned = recheck_plan(problem_.NDELN1);
+    if (stage_one_done) std::erase_if(planned, [](const RecheckRun& run) { return run.stage == 1; });
     const int first_number = next_number();
-    for (RecheckRun& run : planned) {
-      run.number = run.number + first_number - 1;
-      label(run);
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      planned[i].number = first_number + static_cast<int>(i);
+      label(planned[i]);
     }
     const auto stage_of = [&](const RecheckRun& run) { return stage_label > 0 ? run.inner_stage : run.stage; };
 
@@ -300,6 +304,25 @@ class Rechecker {
     }
   }
 
+  // Stage 1 once on each list corrected by one of `zeros` (0: the list as
+  // given), in that order; the choice after it.
+  GroupChoice stage_one_on(std::span<const double> zeros, bool merit_first) {
+    std::vector<RecheckRun> runs;
+    for (double z : zeros) {
+      for (RecheckRun run : recheck_plan(problem_.NDELN1)) {
+        if (run.stage != 1) continue;
+        run.number = next_number() + static_cast<int>(runs.size());
+        if (z != 0.0) {
+          run.change.zero_given = true;
+          run.change.zero = z;
+        }
+        runs.push_back(run);
+      }
+    }
+    run_stage(std::move(runs), 0);
+    return choose_in(0, merit_first);
+  }
+
   // Stage 5 or 6: the recheck again with `base`, from a first run of its own
   // on the list corrected by `list_zero`; its answer.
   GroupChoice inner_recheck(int stage, const CardChanges& base, double list_zero) {
@@ -355,10 +378,12 @@ class Rechecker {
 
 // The most runs a recheck can make: step Z, stages 1 to 4, and stages 5 and
 // 6 each with a first run of their own and stages 1, 2 and 4 again.
-std::size_t most_runs(std::size_t zero_runs, int lines, bool tric_card) {
+std::size_t most_runs(std::size_t zero_runs, bool grid, int lines, bool tric_card) {
   const std::size_t planned = recheck_plan(lines).size();
   const bool third = stage_three_due(tric_card, true, lines, {});
-  return zero_runs + planned + (third ? kStageThreeRuns : 0) + 1 + 2 * (1 + planned + 1);
+  const std::size_t grid_stage_one = grid ? zero_runs * recheck_plan(0).size() : 0;  // stage 1 on each
+  return zero_runs + grid_stage_one + planned + (third ? kStageThreeRuns : 0) + 1 +
+         2 * (1 + planned + 1);
 }
 
 }  // namespace
@@ -406,7 +431,7 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
   }
   const std::size_t zero_runs = step.size();
   progress("RECHECK: " + doubt_text(r.run0) + ", UP TO " +
-           std::to_string(most_runs(zero_runs, problem.NDELN1, tric_card)) + " MORE RUNS");
+           std::to_string(most_runs(zero_runs, r.estimate.grid, problem.NDELN1, tric_card)) + " MORE RUNS");
   // Guard: "where the zero treatment runs" is read as "where step Z ran":
   // a list that looks unshifted gets no trial zeros and today's choice, so
   // its outcome cannot change.
@@ -432,13 +457,32 @@ RecheckResult recheck(const RunState& problem, const std::vector<RefinedCell>& c
     }
     if (g.choice.chosen >= 0) {
       list_zero = r.pool[static_cast<std::size_t>(g.choice.chosen)].zero;
+    } else if (r.estimate.grid) {
+      r.stage_one_on_grid = true;
     } else if (!r.estimate.peaks.empty() && std::fabs(r.estimate.peaks.front().Z) >= kUnshiftedZero) {
       list_zero = std::round(r.estimate.peaks.front().Z * 1000.0) / 1000.0;
     }
   }
+  // Guard: the grid is no estimate, and a card that found nothing on any of
+  // its lists may need stage 1's changes and the zero together; so stage 1
+  // runs on the list as given and on each grid zero's, and the later stages
+  // on the list of the cell chosen after it.
+  if (r.stage_one_on_grid) {
+    std::vector<double> zeros{0.0};
+    zeros.insert(zeros.end(), r.estimate.trial_zeros.begin(), r.estimate.trial_zeros.end());
+    g = k.stage_one_on(zeros, merit_first);
+    r.choice = g.choice;
+    r.chosen_doubt = g.doubt;
+    if (!g.doubtful()) {
+      r.runs = std::move(k.runs());
+      keep_chosen_list(r, k.lists());
+      return r;
+    }
+    if (g.choice.chosen >= 0) list_zero = r.pool[static_cast<std::size_t>(g.choice.chosen)].zero;
+  }
   r.list_zero = list_zero;
   k.stages_one_to_four(0, CardChanges{}, 0, list_zero, merit_first, true, g, r.stage2, r.stage3,
-                       r.stage4);
+                       r.stage4, r.stage_one_on_grid);
   r.choice = g.choice;
   r.chosen_doubt = g.doubt;
 

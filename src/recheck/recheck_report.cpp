@@ -179,7 +179,13 @@ void print_zero_estimate(RunState& s, const RecheckResult& r) {
     for (double z : e.trial_zeros) t << F(7, 3, static_cast<float>(z));
   }
   to_listings(s, t);
-  if (r.list_zero != 0.0) {
+  if (r.stage_one_on_grid) {
+    to_listings(s, Line() << " NO CANDIDATE ON THE GRID: STAGE 1 RAN ON THE LIST AS GIVEN AND ON EACH GRID ZERO'S");
+    if (r.list_zero != 0.0) {
+      to_listings(s, Line() << " STAGES 2 AND LATER RAN ON THE LIST CORRECTED BY Z="
+                            << F(7, 3, static_cast<float>(r.list_zero)));
+    }
+  } else if (r.list_zero != 0.0) {
     to_listings(s, Line() << " STAGES 1 AND LATER RAN ON THE LIST CORRECTED BY Z="
                           << F(7, 3, static_cast<float>(r.list_zero)));
   }

@@ -94,6 +94,7 @@ struct RecheckResult {
   ZeroEstimate estimate;           // the estimate from line pairs (zero_treatment)
   std::vector<double> observed;    // the 2-theta list as observed, for the estimate
   double list_zero = 0.0;          // the zero of the list stages 1 and later ran on
+  bool stage_one_on_grid = false;  // no candidate on the grid: stage 1 ran on each grid zero's list too
   std::vector<float> chosen_list;  // the complete list corrected by the chosen zero (empty: as given)
   bool zero_fitted = false;        // the zero was refined with the answer's cell
   int zero_fit_cell = 0;           // ISYM of that cell

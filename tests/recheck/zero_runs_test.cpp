@@ -253,5 +253,37 @@ TEST_F(ZeroRecheck, NoZeroTreatmentWithZerofitOffOrAGivenZero) {
   EXPECT_TRUE(p["zero_point"]["trial_zero_deg"].is_null());
 }
 
+// No two line pairs of this list agree, so its trial zeros are the grid; the
+// card as given finds nothing on any grid list, and the cell needs the
+// two-volume mode of stage 1 on a corrected list. Shifted by .120, a grid
+// zero, stage 1 on that list finds the unshifted list's cell.
+TEST(ZeroRuns, WithNoCandidateOnTheGridStageOneRunsOnEveryGridList) {
+  const std::string text = with_cards(
+      with_values(sample_text("mcm_nh4_2ni_so4_2_6h2o"), [](float v) { return corrected(v, -0.12); }),
+      "RECHECK=1, JOBS=4");
+  const recheck_test::ProgramRun r = run_text(text, "grid");
+  ASSERT_EQ(r.rc, 0) << r.errors;
+  const std::string& c = r.condensed;
+  EXPECT_NE(c.find(" TRIAL ZEROS (GRID):   .060  -.060   .120  -.120   .180  -.180\n"
+                   " NO CANDIDATE ON THE GRID: STAGE 1 RAN ON THE LIST AS GIVEN AND ON EACH GRID ZERO'S\n"),
+            std::string::npos);
+  // Stage 1 on the list as given, then on each grid zero's list in grid order.
+  EXPECT_NE(c.find("\n   6 TRIAL ZERO Z= -.180         NO CELL ACCEPTED\n"
+                   "   7 VOL=-|VOL|, MERIT=20        NO CELL ACCEPTED\n"
+                   "   8 D1 AND D2 DOUBLED, MERIT=20 NO CELL ACCEPTED\n"
+                   "   9 VOL=-|VOL|, MERIT=20, Z=  .060 MONOCLINIC "),
+            std::string::npos);
+  EXPECT_NE(c.find("\n  13 VOL=-|VOL|, MERIT=20, Z=  .120 MONOCLINIC     9.188  12.472   6.241  90.000 106.917"
+                   "  90.000   684.26    36  0\n"),
+            std::string::npos);
+  EXPECT_NE(c.find("\n  20 D1 AND D2 DOUBLED, MERIT=20, Z= -.180 NO CELL ACCEPTED\n"
+                   " STAGE 2 NOT NEEDED: THE CELL CHOSEN AFTER STAGE 1 IS NOT DOUBTFUL\n"),
+            std::string::npos);
+  EXPECT_NE(c.find(" CHOSEN: CANDIDATE  2 FROM RUN 13, "), std::string::npos);
+  // The screen's count: 6 trial zeros and stage 1 on each of their lists, 10 runs of
+  // stages 1 and 2, 8 of stage 3, 1 of stage 4, 12 of each of stages 5 and 6.
+  EXPECT_NE(r.screen.find("RECHECK: NO CELL WAS ACCEPTED, UP TO 61 MORE RUNS"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva
