@@ -95,6 +95,16 @@ struct GroupChoice {
   bool doubtful() const { return choice.chosen < 0 || doubt.doubtful(); }
 };
 
+// Whether stage two starts beside stage one instead of after it: where the
+// doubt before stage one is a low line left unindexed. Measured on the
+// samples' rechecks (unshifted and shifted copies), stage one left the answer
+// doubtful, so that stage two was needed, after 3 of 3 such doubts, but only
+// after 38 of 105 where nothing was accepted and 4 of 21 where M(20) was low:
+// there, starting stage two early mostly burns threads on runs thrown away.
+bool stage_two_early(const GroupChoice& before) {
+  return before.choice.chosen >= 0 && before.doubt.why == Doubt::LineUnindexed;
+}
+
 // The runs of one problem's recheck and of the rechecks inside stages 5 and
 // 6, on one pool of threads; the runs and candidates go into one result.
 class Rechecker {
@@ -237,28 +247,33 @@ class Rechecker {
     }
     const auto stage_of = [&](const RecheckRun& run) { return stage_label > 0 ? run.inner_stage : run.stage; };
 
-    // Guard: stage two starts at once beside stage one, so that free threads
-    // are not idle; it is stopped, and its runs are dropped, when stage one
-    // settles the answer. What is used depends only on stage one's results,
-    // never on how far a stopped run got. The progress lines come out in run
-    // order, and those of a dropped stage never.
+    // Guard: where stage two is likely needed (see stage_two_early) it
+    // starts at once beside stage one, so that free threads are not idle; it
+    // is stopped, and its runs are dropped, when stage one settles the
+    // answer. Elsewhere it starts only once stage one has left the answer
+    // doubtful, so that no work is thrown away on problems stage one
+    // settles. What is used depends only on stage one's results, never on
+    // how far a stopped run got. The progress lines come out in run order,
+    // and those of a dropped stage never.
     std::size_t first_stage = 0;
     while (first_stage < planned.size() && stage_of(planned[first_stage]) == 1) first_stage = first_stage + 1;
+    const bool early = stage_two_early(g);
     std::stop_source stage_two;
     {
       RunOrderScreen screen(planned.size(), progress_);
       screen.open_to(first_stage);
-      std::vector<std::function<void()>> jobs;
-      for (std::size_t i = 0; i < planned.size(); ++i) {
-        jobs.emplace_back([&, i] {
+      const auto job = [&](std::size_t i) {
+        return [&, i] {
           RecheckRun& run = planned[i];
           const bool second = stage_of(run) == 2;
           if (second && stage_two.stop_requested()) return;
           screen.give(i, run_line(run));
           execute_run(text_, input_name_, run, second ? stage_two.get_token() : std::stop_token{},
                       lines_before_);
-        });
-      }
+        };
+      };
+      std::vector<std::function<void()>> jobs;
+      for (std::size_t i = 0; i < (early ? planned.size() : first_stage); ++i) jobs.emplace_back(job(i));
       WorkPool::Batch batch(workers_, std::move(jobs));
       batch.wait_first(first_stage);
       for (std::size_t i = 0; i < first_stage; ++i) add_accepted(planned[i], group, false);
@@ -268,7 +283,13 @@ class Rechecker {
       } else {
         stage2 = true;
         screen.open_to(planned.size());
-        batch.wait_all();
+        if (early) {
+          batch.wait_all();
+        } else {
+          std::vector<std::function<void()>> later;
+          for (std::size_t i = first_stage; i < planned.size(); ++i) later.emplace_back(job(i));
+          WorkPool::Batch(workers_, std::move(later)).wait_all();
+        }
       }
     }  // every job of the batch has returned here
 
