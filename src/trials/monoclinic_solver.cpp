@@ -60,37 +60,54 @@ int sign_of(int n) { return n % 2 == 0 ? 1 : -1; }
 
 }  // namespace
 
+void moc_minors_12(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, float SQ1, float SQ2,
+                   MocMinors& M) {
+  const IndexRow r1 = index_row(IH1, IK1, IL1);
+  const IndexRow r2 = index_row(IH2, IK2, IL2);
+  for (int a = 0; a < 4; ++a) {
+    for (int b = a + 1; b < 4; ++b) M.P2[a][b] = r1.v[a] * r2.v[b] - r1.v[b] * r2.v[a];
+    M.Q2[a] = SQ1 * static_cast<float>(r2.v[a]) - static_cast<float>(r1.v[a]) * SQ2;
+  }
+}
+
+void moc_minors_123(int IH3, int IK3, int IL3, float SQ3, MocMinors& M) {
+  const IndexRow r3 = index_row(IH3, IK3, IL3);
+  // 3 x 3 minors along row three: columns x < y < z.
+  for (int j = 0; j < 4; ++j) {
+    int c[3];
+    int n = 0;
+    for (int x = 0; x < 4; ++x)
+      if (x != j) c[n++] = x;
+    M.M3[j] = r3.v[c[0]] * M.P2[c[1]][c[2]] - r3.v[c[1]] * M.P2[c[0]][c[2]] +
+              r3.v[c[2]] * M.P2[c[0]][c[1]];
+  }
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b)
+      M.N3[a][b] = SQ3 * static_cast<float>(M.P2[a][b]) - static_cast<float>(r3.v[a]) * M.Q2[b] +
+                   static_cast<float>(r3.v[b]) * M.Q2[a];
+}
+
+int moc_limits(float X, float Y, float Z, float U, float XL, float UL, float VTEST, float DEN,
+               int IZTAL, const FVec<float, 100>& VOL1, const FVec<float, 100>& VOL2,
+               float& VST2) {
+  if (U * U / (X * Z) > UL) return 0;
+  const float SB = 1.0f - U * U / (4.0f * X * Z);
+  VST2 = Y * (X * Z) * SB;
+  if (VST2 < VTEST) return 0;
+  if (X * SB < XL) return 0;
+  if (Z * SB < XL) return 0;
+  if (DEN > 0.00001f && density_screen(VOL1, VOL2, VST2, IZTAL) != DensityFit::Pass) return 0;
+  return 1;
+}
+
 void MOC(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, int IH3, int IK3, int IL3, int IH4,
          int IK4, int IL4, float SQ1, float SQ2, float SQ3, float SQ4, float& X, float& Y,
          float& Z, float& U, int& IO1, int& IO2, int& IO3, int& ISOLV, float XL, float UL,
          float VTEST, float DEN, int IZTAL, const FVec<float, 100>& VOL1,
          const FVec<float, 100>& VOL2, float& VST2, MocMinors& M) {
   ISOLV = 0;
-  if (IO1 != 0 || IO2 != 0) {
-    const IndexRow r1 = index_row(IH1, IK1, IL1);
-    const IndexRow r2 = index_row(IH2, IK2, IL2);
-    for (int a = 0; a < 4; ++a) {
-      for (int b = a + 1; b < 4; ++b) M.P2[a][b] = r1.v[a] * r2.v[b] - r1.v[b] * r2.v[a];
-      M.Q2[a] = SQ1 * static_cast<float>(r2.v[a]) - static_cast<float>(r1.v[a]) * SQ2;
-    }
-  }
-  if (IO1 != 0 || IO2 != 0 || IO3 != 0) {
-    const IndexRow r3 = index_row(IH3, IK3, IL3);
-    // 3 x 3 minors along row three: columns x < y < z.
-    for (int j = 0; j < 4; ++j) {
-      int c[3];
-      int n = 0;
-      for (int x = 0; x < 4; ++x)
-        if (x != j) c[n++] = x;
-      M.M3[j] = r3.v[c[0]] * M.P2[c[1]][c[2]] - r3.v[c[1]] * M.P2[c[0]][c[2]] +
-                r3.v[c[2]] * M.P2[c[0]][c[1]];
-    }
-    for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b)
-        M.N3[a][b] = SQ3 * static_cast<float>(M.P2[a][b]) -
-                     static_cast<float>(r3.v[a]) * M.Q2[b] +
-                     static_cast<float>(r3.v[b]) * M.Q2[a];
-  }
+  if (IO1 != 0 || IO2 != 0) moc_minors_12(IH1, IK1, IL1, IH2, IK2, IL2, SQ1, SQ2, M);
+  if (IO1 != 0 || IO2 != 0 || IO3 != 0) moc_minors_123(IH3, IK3, IL3, SQ3, M);
   IO1 = 0;
   IO2 = 0;
   IO3 = 0;
@@ -134,14 +151,7 @@ void MOC(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, int IH3, int IK3,
   if (Y < XL) return;
   Z = NUM[2] / DD;
   if (Z < XL) return;
-  if (U * U / (X * Z) > UL) return;
-  const float SB = 1.0f - U * U / (4.0f * X * Z);
-  VST2 = Y * (X * Z) * SB;
-  if (VST2 < VTEST) return;
-  if (X * SB < XL) return;
-  if (Z * SB < XL) return;
-  if (DEN > 0.00001f && density_screen(VOL1, VOL2, VST2, IZTAL) != DensityFit::Pass) return;
-  ISOLV = 1;
+  ISOLV = moc_limits(X, Y, Z, U, XL, UL, VTEST, DEN, IZTAL, VOL1, VOL2, VST2);
 }
 
 }  // namespace korva

@@ -30,6 +30,18 @@ struct MocMinors {
   float N3[4][4] = {};   // rows 1-3, columns (s, a, b), a < b
 };
 
+// The minors of MOC: those of rows one and two (P2, Q2), then those of rows
+// one to three (M3, N3) from P2 and Q2.
+void moc_minors_12(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, float SQ1, float SQ2,
+                   MocMinors& M);
+void moc_minors_123(int IH3, int IK3, int IL3, float SQ3, MocMinors& M);
+
+// The limits of MOC after U >= 0 and X, Y, Z >= XL, in their order: 1 when
+// the form passes them all (VST2 set once the volume is formed), else 0.
+int moc_limits(float X, float Y, float Z, float U, float XL, float UL, float VTEST, float DEN,
+               int IZTAL, const FVec<float, 100>& VOL1, const FVec<float, 100>& VOL2,
+               float& VST2);
+
 // Solves the four base lines by Cramer's rule with an integer determinant
 // expanded along row four; IO1..IO3 flag the rows whose triple changed since
 // the last call (they are cleared). The limits are tested in a fixed order

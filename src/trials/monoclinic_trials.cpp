@@ -7,6 +7,7 @@
 #include "trials/index_generators.hpp"
 #include "trials/line_counters.hpp"
 #include "trials/monoclinic_dominant_zone.hpp"
+#include "trials/monoclinic_fourth_lines.hpp"
 #include "trials/monoclinic_solver.hpp"
 #include "trials/solution_store.hpp"
 
@@ -151,6 +152,77 @@ void adapt_volume_limit(RunState& s, float VST2) {
   s.IVOL = 0;
 }
 
+// One solved form of the general test that passed MOC's limits: counted,
+// and stored when it indexes at least IQ lines.
+void accept_general_form(RunState& s, const TrialLimits& lim, float U, float VST2) {
+  int K = 0;
+  MAEG(s.T1, s.IC, s.X, s.Y, s.Z, U, s.IB, s.IQ, s.ISQM, K, s.IT20, s.IT40, lim.ITLIM);
+  if (K < s.IQ) return;
+  if (s.IVRA != 0) adapt_volume_limit(s, VST2);
+  s.LIN(5) = s.LIN(5) + 1;  // accepted general-test cells
+  if (s.IUTSK != 0) {
+    to_screen(s, Line() << " MONOCLINIC TEST. K=" << I(3, K) << " XYZU=" << F(10, 6, s.X)
+                        << F(10, 6, s.Y) << F(10, 6, s.Z) << F(10, 6, U));
+  }
+  LAGRM(s, K, U);
+}
+
+// Line four of the general test triple by triple, GEHKL and MOC on each (the
+// way for index limits beyond the list of MocFourthLines).
+void try_fourth_lines_one_by_one(RunState& s, const TrialLimits& lim, int INIMP, float SQ4,
+                                 int& IO1, int& IO2, int& IO3, MocMinors& M) {
+  int IH4 = 0, IK4 = 0, IL4 = 0;
+  for (;;) {
+    int ISLUT4 = 0;
+    GEHKL(s.MH4, s.MK4, s.ML4, s.MS4, kMirrors, ISLUT4, IH4, IK4, IL4);
+    if (ISLUT4 == 0) break;
+    int IOK = 1;
+    IMP(s.IH3, s.IK3, s.IL3, IH4, IK4, IL4, IOK);
+    if (IOK == 0) continue;
+    IMP(s.IH2, s.IK2, s.IL2, IH4, IK4, IL4, IOK);
+    if (IOK == 0) continue;
+    if (INIMP == 1) {
+      IMP(s.IH1, s.IK1, s.IL1, IH4, IK4, IL4, IOK);
+      if (IOK == 0) continue;
+    }
+    float U = 0.0f;
+    float VST2 = 0.0f;
+    int ISOLV = 0;
+    MOC(s.IH1, s.IK1, s.IL1, s.IH2, s.IK2, s.IL2, s.IH3, s.IK3, s.IL3, IH4, IK4, IL4, s.SQ1,
+        s.SQ2, s.SQ3, SQ4, s.X, s.Y, s.Z, U, IO1, IO2, IO3, ISOLV, s.XL, s.UL, s.VREL, s.DEN,
+        lim.IZTAL, s.VOL1, s.VOL2, VST2, M);
+    if (ISOLV != 1) continue;
+    accept_general_form(s, lim, U, VST2);
+  }
+}
+
+// Line four of the general test as one pass over its listed triples; the
+// same forms in the same order as try_fourth_lines_one_by_one, and X, Y, Z
+// left in the run state as MOC would have left them.
+void try_fourth_lines_listed(RunState& s, const TrialLimits& lim, int INIMP, float SQ4,
+                             const MocFourthLines& L, MocMinors& M) {
+  const ImpLower lower[3] = {INIMP == 1 ? ImpLower{s.IH1, s.IK1, s.IL1} : ImpLower{},
+                             ImpLower{s.IH2, s.IK2, s.IL2}, ImpLower{s.IH3, s.IK3, s.IL3}};
+  MocFourthResult R;
+  solve_fourth_lines(M, SQ4, s.XL, lower, L, R);
+  for (int p = 0; p < R.n_pass; ++p) {
+    const int i = R.pass[p];
+    s.X = R.X[i];
+    s.Y = R.Y[i];
+    s.Z = R.Z[i];
+    float VST2 = 0.0f;
+    // The volume limit VREL is read here, after the forms before this one
+    // may have moved it.
+    if (moc_limits(s.X, s.Y, s.Z, R.U[i], s.XL, s.UL, s.VREL, s.DEN, lim.IZTAL, s.VOL1, s.VOL2,
+                   VST2) != 1)
+      continue;
+    accept_general_form(s, lim, R.U[i], VST2);
+  }
+  if (R.last_X >= 0) s.X = R.X[R.last_X];
+  if (R.last_Y >= 0) s.Y = R.Y[R.last_Y];
+  if (R.last_Z >= 0) s.Z = R.Z[R.last_Z];
+}
+
 // Every admissible assignment of triples to the base lines IS1..IS4.
 void try_line_set(RunState& s, const TrialLimits& lim) {
   const float SQ1 = s.T1(s.IS1);
@@ -163,6 +235,8 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
   // With a chosen first line above the lowest ones the order filters against
   // line one do not hold.
   const int INIMP = SQ1 < SQ2 ? 1 : 0;
+  MocFourthLines L;
+  const bool listed = list_fourth_lines(s.MH4, s.MK4, s.ML4, s.MS4, L);
   MocMinors M;
   int IO1 = 1, IO2 = 1, IO3 = 1;
   s.IH1 = 0;
@@ -187,6 +261,7 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
         if (IOK == 0) continue;
       }
       IO2 = 1;
+      if (listed) moc_minors_12(s.IH1, s.IK1, s.IL1, s.IH2, s.IK2, s.IL2, SQ1, SQ2, M);
       s.IH3 = 0;
       s.IK3 = 0;
       s.IL3 = 0;
@@ -201,36 +276,13 @@ void try_line_set(RunState& s, const TrialLimits& lim) {
           if (IOK == 0) continue;
         }
         IO3 = 1;
-        int IH4 = 0, IK4 = 0, IL4 = 0;
-        for (;;) {
-          int ISLUT4 = 0;
-          GEHKL(s.MH4, s.MK4, s.ML4, s.MS4, kMirrors, ISLUT4, IH4, IK4, IL4);
-          if (ISLUT4 == 0) break;
-          IMP(s.IH3, s.IK3, s.IL3, IH4, IK4, IL4, IOK);
-          if (IOK == 0) continue;
-          IMP(s.IH2, s.IK2, s.IL2, IH4, IK4, IL4, IOK);
-          if (IOK == 0) continue;
-          if (INIMP == 1) {
-            IMP(s.IH1, s.IK1, s.IL1, IH4, IK4, IL4, IOK);
-            if (IOK == 0) continue;
-          }
-          float U = 0.0f;
-          float VST2 = 0.0f;
-          int ISOLV = 0;
-          MOC(s.IH1, s.IK1, s.IL1, s.IH2, s.IK2, s.IL2, s.IH3, s.IK3, s.IL3, IH4, IK4, IL4, SQ1,
-              SQ2, SQ3, SQ4, s.X, s.Y, s.Z, U, IO1, IO2, IO3, ISOLV, s.XL, s.UL, s.VREL, s.DEN,
-              lim.IZTAL, s.VOL1, s.VOL2, VST2, M);
-          if (ISOLV != 1) continue;
-          int K = 0;
-          MAEG(s.T1, s.IC, s.X, s.Y, s.Z, U, s.IB, s.IQ, s.ISQM, K, s.IT20, s.IT40, lim.ITLIM);
-          if (K < s.IQ) continue;
-          if (s.IVRA != 0) adapt_volume_limit(s, VST2);
-          s.LIN(5) = s.LIN(5) + 1;  // accepted general-test cells
-          if (s.IUTSK != 0) {
-            to_screen(s, Line() << " MONOCLINIC TEST. K=" << I(3, K) << " XYZU=" << F(10, 6, s.X)
-                                << F(10, 6, s.Y) << F(10, 6, s.Z) << F(10, 6, U));
-          }
-          LAGRM(s, K, U);
+        if (listed) {
+          // The minors MOC would form for these rows (it forms them from the
+          // current rows whenever one of them changed).
+          moc_minors_123(s.IH3, s.IK3, s.IL3, SQ3, M);
+          try_fourth_lines_listed(s, lim, INIMP, SQ4, L, M);
+        } else {
+          try_fourth_lines_one_by_one(s, lim, INIMP, SQ4, IO1, IO2, IO3, M);
         }
       }
     }
