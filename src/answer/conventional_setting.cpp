@@ -23,8 +23,8 @@ std::optional<ReducedSetting> reduction_setting(const Mat3& G) {
   // Lattice codes 7 and 14 are the monoclinic C and P lattices, 11 the
   // triclinic one.
   if (out.MC == 0 || (out.LATT != 7 && out.LATT != 14 && out.LATT != 11)) return std::nullopt;
-  const Cell6 want{out.conventional[0], out.conventional[1], out.conventional[2],
-                   out.conventional[3], out.conventional[4], out.conventional[5], 0};
+  const auto at = [&](int i) { return static_cast<double>(out.conventional[i]); };
+  const Cell6 want{at(0), at(1), at(2), at(3), at(4), at(5), 0};
   const double top = std::max({want.a * want.a, want.b * want.b, want.c * want.c});
   const std::optional<Mat3> M = matching_cell(G, want, std::max(0.1, 2e-3 * top));
   if (!M) return std::nullopt;

@@ -151,7 +151,7 @@ std::string result_cif(const RefinementLog& log, const ResultSource& source) {
                (results.size() > 1 ? "_" + std::to_string(k + 1) : std::string());
     if (r.problem != nullptr) {
       cs.title = r.problem->title;
-      if (r.problem->parameters_read) cs.wave = r.problem->parameters.WAVE;
+      if (r.problem->parameters_read) cs.wave = static_cast<double>(r.problem->parameters.WAVE);
     }
     const FinalAnswer answer = final_answer(r);
     const std::vector<SpaceGroupHint> hints =

@@ -56,7 +56,7 @@ std::string tolerance_items(const ShortPatternRecord& sp, const char* separator)
 // The d value of a line in A. A zero given for a 2-theta (or theta) list
 // corrects the angle first, as the input reader would.
 double d_of(const Peak& p, PeakUnit unit, double wave, double zero) {
-  const double v = p.position;
+  const double v = static_cast<double>(p.position);
   const double rad = std::numbers::pi / 180.0;
   switch (unit) {
     case PeakUnit::TwoTheta:
@@ -98,8 +98,8 @@ IndexOptions working_options(const IndexOptions& given, const ShortPatternRecord
 std::string short_pattern_lines(const ShortPatternRecord& sp) {
   std::string t = " SHORT PATTERN: " + std::to_string(sp.test_lines) +
                   (sp.test_lines == 1 ? " LINE" : " LINES") +
-                  " BELOW SIN2(THETA) = 0.327 AT THE WAVELENGTH " + fixed_decimals(sp.wave, 6) +
-                  " A; RUN AT A WORKING WAVELENGTH " + fixed_decimals(sp.working_wave, 6) + " A\n";
+                  " BELOW SIN2(THETA) = 0.327 AT THE WAVELENGTH " + fixed_decimals(static_cast<double>(sp.wave), 6) +
+                  " A; RUN AT A WORKING WAVELENGTH " + fixed_decimals(static_cast<double>(sp.working_wave), 6) + " A\n";
   const std::string tolerances = tolerance_items(sp, " ");
   if (!tolerances.empty())
     t += " TOLERANCES " + tolerances + " (THE DEFAULTS SCALED TO THE WORKING WAVELENGTH)\n";
@@ -120,7 +120,7 @@ int settle_short_pattern(const IndexOptions& given, IndexPeaks& pk, std::string&
   const int n = static_cast<int>(peaks.size());
   if (n < 4) return keep_refusal();
 
-  const double wave = pk.wave;
+  const double wave = static_cast<double>(pk.wave);
   const double zero = given_zero(pk.options);
   std::vector<double> d;
   for (const Peak& p : peaks) d.push_back(d_of(p, pk.list.unit, wave, zero));

@@ -189,7 +189,7 @@ std::string bare_answer_line(const SummaryRow& row) {
       std::snprintf(buf, sizeof buf, " F(N)=%.1f", static_cast<double>(*row.lattice_F));
       line += buf;
     }
-    if (row.zero_deg) line += " ZERO=" + esd_text(*row.zero_deg, row.zero_esd.value_or(0.0f), 4);
+    if (row.zero_deg) line += " ZERO=" + esd_text(static_cast<double>(*row.zero_deg), static_cast<double>(row.zero_esd.value_or(0.0f)), 4);
     if (row.doubtful.value_or(false)) line += " DOUBTFUL";
     return line;
   }

@@ -150,10 +150,10 @@ LatticeAnswerInput lattice_input(const FinalAnswer& a, const ProblemResults& r) 
   const RefinedCell& c = *a.cell;
   if (r.problem != nullptr && r.problem->parameters_read) {
     const ProblemParameters& p = r.problem->parameters;
-    in.wave = p.WAVE;
-    in.lines.D1 = p.D1;
-    in.lines.D2 = p.D2;
-    in.lines.SSQTL = p.SSQTL;
+    in.wave = static_cast<double>(p.WAVE);
+    in.lines.D1 = static_cast<double>(p.D1);
+    in.lines.D2 = static_cast<double>(p.D2);
+    in.lines.SSQTL = static_cast<double>(p.SSQTL);
   }
   // The zero answer was refined on the problem's own list: a list its run
   // had corrected by a trial zero is taken back to it.
@@ -173,8 +173,10 @@ LatticeAnswerInput lattice_input(const FinalAnswer& a, const ProblemResults& r) 
     in.lines.sin2.push_back(shift != 0.0 ? sin2_of_two_theta(t) : static_cast<double>(l->sst_obs));
   }
   const CellConstants& k = a.zero_answer ? a.zero_cell : c.cell;
-  in.cell = Cell6{k.A, k.B, k.C, k.AL, k.BE, k.GA, k.VOLM};
-  if (!a.zero_answer && c.refined) in.esd = Cell6{k.DA, k.DB, k.DC, k.DAL, k.DBE, k.DGA, 0};
+  const auto d = [](float v) { return static_cast<double>(v); };
+  in.cell = Cell6{d(k.A), d(k.B), d(k.C), d(k.AL), d(k.BE), d(k.GA), d(k.VOLM)};
+  if (!a.zero_answer && c.refined)
+    in.esd = Cell6{d(k.DA), d(k.DB), d(k.DC), d(k.DAL), d(k.DBE), d(k.DGA), 0};
   in.ISYM = a.zero_answer ? a.zero_ISYM : c.ISYM;
   in.with_zero = a.zero_answer;
   in.zero = a.zero;
