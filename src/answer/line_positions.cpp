@@ -48,6 +48,17 @@ std::vector<LinePosition> line_positions(const Mat3& S, Centring c, double limit
       out.push_back({x.s, {x.hkl}});
     }
   }
+  // Each position names its triples in the order a crystallographer reads
+  // them: those with fewer negative indices first, then the larger h, k, l
+  // (a cubic 321, not 2 1 -3).
+  const auto key = [](const std::array<int, 3>& t) {
+    const int negative = (t[0] < 0) + (t[1] < 0) + (t[2] < 0);
+    return std::array<int, 4>{-negative, t[0], t[1], t[2]};
+  };
+  for (LinePosition& p : out) {
+    std::sort(p.hkl.begin(), p.hkl.end(),
+              [&](const std::array<int, 3>& a, const std::array<int, 3>& b) { return key(a) > key(b); });
+  }
   return out;
 }
 
