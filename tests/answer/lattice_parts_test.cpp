@@ -130,3 +130,34 @@ TEST(ConventionalSetting, MonoclinicInTheReductionsCell) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+TEST(LinePositions, NameEachPositionByItsPlainestTriple) {
+  // Cubic: 321 and 211, not 2 1 -3 or 1 2 1; hexagonal: 2 1 0 before 1 2 0.
+  struct Case {
+    Cell6 cell;
+    Centring centring;
+    std::array<int, 3> first, expected;
+  };
+  const Case cases[] = {
+      {{5.0, 5.0, 5.0, 90, 90, 90, 0}, Centring::P, {2, 1, 3}, {3, 2, 1}},
+      {{5.0, 5.0, 5.0, 90, 90, 90, 0}, Centring::I, {1, 1, 2}, {2, 1, 1}},
+      {{4.0, 4.0, 6.0, 90, 90, 120, 0}, Centring::P, {1, 2, 0}, {2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const Mat3 S = testing::form_of_cell(c.cell);
+    const double s = S[0][0] * c.first[0] * c.first[0] + S[1][1] * c.first[1] * c.first[1] +
+                     S[2][2] * c.first[2] * c.first[2] +
+                     2 * (S[0][1] * c.first[0] * c.first[1] + S[0][2] * c.first[0] * c.first[2] +
+                          S[1][2] * c.first[1] * c.first[2]);
+    const std::vector<LinePosition> p = line_positions(S, c.centring, 0.9);
+    const std::size_t i = nearest_position(p, s);
+    ASSERT_LT(i, p.size());
+    EXPECT_EQ(p[i].hkl.front(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace korva
