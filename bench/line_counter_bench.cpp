@@ -174,11 +174,13 @@ void BM_CountTriclinicForms(benchmark::State& state) {
   const auto set = trial_set(
       s, sin2_form(5.11743, 5.51163, 7.03425, 73.732, 73.916, 90.204, s.WAVE), false, kForms);
   std::vector<int> now(set.size()), before(set.size());
+  // The line-slot tables kept for a whole pass, as one trial call keeps them.
   auto run_now = [&] {
+    CountTables tables;
     for (std::size_t i = 0; i < set.size(); ++i) {
       const auto& x = set[i];
       COUNT(s.T1, x[0], x[1], x[2], x[3], x[4], x[5], SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ,
-            now[i]);
+            now[i], tables);
     }
   };
   auto run_before = [&] {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "trials/count_line_slots.hpp"
 #include "trials/index_generators.hpp"
 #include "trials/trial_common.hpp"
 
@@ -87,76 +88,6 @@ inline float index_bound(float SSQV, float coefficient) {
   float n = 1.0f;
   while (n * n <= ratio && n < 317.0f) n = n + 1.0f;
   return n;
-}
-
-// Which test lines a Q of COUNT can match, for the fast stage below: Q is
-// cut into N slots of [0, SSQV] (a Q below 0 falls in the first, one above
-// SSQV takes slot N, which holds no line), and the bits of slot s name every
-// line whose window can reach a Q that falls in s. The windows are widened
-// far beyond any rounding, so a Q is matched exactly against a superset of
-// the lines it can index; most Q fall in an empty slot and cost one look-up.
-struct LineSlots {
-  static constexpr int NMAX = 512;
-  std::uint32_t mask[NMAX + 1];
-  float scale = 0.0f;  // slots per unit of Q
-  float top = 0.0f;    // N - 1
-  int N = 0;
-};
-
-// Slot of a Q not above SSQV. It never decreases as Q grows (float products
-// and truncation are monotonic), which the windows rely on.
-inline int slot_of(const LineSlots& t, float Q) {
-  float x = Q * t.scale;
-  x = x > 0.0f ? x : 0.0f;
-  x = x < t.top ? x : t.top;
-  return static_cast<int>(x);
-}
-
-// Fills the slots for lines 1..IST and returns true, or returns false where
-// the fast stage cannot be used: lines not ascending (COUNT's scan stops at
-// the first line above Q, so out of order it may miss a line that lies
-// within the window) or not finite, a tolerance that is not a finite number,
-// SSQV not a positive finite value. For ascending lines the scan flags
-// exactly the lines with |Q - T1(i)| <= tolerance: every line after the one
-// that stops it lies at least as far above Q, float subtraction being
-// monotonic.
-bool make_line_slots(const FVec<float, 100>& T1, int IST, float SSQV, float DIT20, float DIT40,
-                     LineSlots& t) {
-  if (IST < 1 || IST > 30) return false;
-  if (!(SSQV >= 1.0e-30f && SSQV <= 1.0e30f)) return false;
-  if (!(std::fabs(DIT20) <= 1.0e30f && std::fabs(DIT40) <= 1.0e30f)) return false;
-  if (!(T1(1) >= -1.0e30f && T1(IST) <= 1.0e30f)) return false;
-  for (int i = 1; i < IST; ++i) {
-    if (!(T1(i + 1) >= T1(i))) return false;
-  }
-  float tol = DIT20 > DIT40 ? DIT20 : DIT40;
-  if (tol < 0.0f) tol = 0.0f;  // a negative tolerance matches nothing
-  // About one slot per tolerance, within bounds that keep the table small.
-  const float per_tol = tol > 0.0f ? SSQV / tol : static_cast<float>(LineSlots::NMAX);
-  int N = per_tol < static_cast<float>(LineSlots::NMAX) ? static_cast<int>(per_tol)
-                                                         : LineSlots::NMAX;
-  if (N < 16) N = 16;
-  t.N = N;
-  t.scale = static_cast<float>(N) / SSQV;
-  t.top = static_cast<float>(N - 1);
-  for (int s = 0; s <= N; ++s) t.mask[s] = 0u;
-  // A Q that line i accepts lies within tol (1 + 2^-23) of T1(i), as the
-  // rounded difference does not exceed tol; the window adds a millionth of
-  // |T1(i)| + tol, far more than that and than the rounding of its own
-  // bounds to float, and one slot on each side.
-  // The rounding of these float sums is some 2^-24 of |T1(i)|, far inside
-  // the millionth.
-  for (int i = 1; i <= IST; ++i) {
-    const float T = T1(i);
-    const float wide = tol + 1.0e-6f * (std::fabs(T) + tol) + 1.0e-30f;
-    int lo = slot_of(t, T - wide) - 1;
-    int hi = slot_of(t, T + wide) + 1;
-    if (lo < 0) lo = 0;
-    if (hi > N - 1) hi = N - 1;
-    const std::uint32_t bit = 1u << (i - 1);
-    for (int s = lo; s <= hi; ++s) t.mask[s] |= bit;
-  }
-  return true;
 }
 
 // Index bounds of one stage.
@@ -283,12 +214,11 @@ int count_stage_slots(const FVec<float, 100>& T1, float X1, float X2, float X3, 
 // the lines it indexed, or 0 where the fast path was not taken.
 int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5,
                 float X6, float SSQV, float DIT20, float DIT40, float SSQTL, int IST, int need,
-                std::uint32_t& known) {
+                std::uint32_t& known, LineSlotCache& slots) {
   const StageBounds b{index_bound(SSQV, X1), index_bound(SSQV, X2), index_bound(SSQV, X3)};
-  LineSlots slots;
-  if (make_line_slots(T1, IST, SSQV, DIT20, DIT40, slots)) {
-    return count_stage_slots(T1, X1, X2, X3, X4, X5, X6, SSQV, DIT20, DIT40, SSQTL, need, b,
-                             slots, known);
+  if (const LineSlots* t = slots.get(T1, IST, SSQV, DIT20, DIT40)) {
+    return count_stage_slots(T1, X1, X2, X3, X4, X5, X6, SSQV, DIT20, DIT40, SSQTL, need, b, *t,
+                             known);
   }
   // Any other lines: the plain scan, from line 1 for every Q.
   known = 0u;
@@ -316,6 +246,13 @@ int count_stage(const FVec<float, 100>& T1, float X1, float X2, float X3, float 
 
 void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5, float X6,
            float SSQM, float DIT20, float DIT40, float SSQTL, int IB, int IQ, int& K) {
+  CountTables fresh;
+  COUNT(T1, X1, X2, X3, X4, X5, X6, SSQM, DIT20, DIT40, SSQTL, IB, IQ, K, fresh);
+}
+
+void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5, float X6,
+           float SSQM, float DIT20, float DIT40, float SSQTL, int IB, int IQ, int& K,
+           CountTables& tables) {
   // A form without three positive diagonal terms has no bounded index range:
   // it indexes nothing.
   if (!(X1 > 0.0f) || !(X2 > 0.0f) || !(X3 > 0.0f)) {
@@ -333,7 +270,7 @@ void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, f
     const int need = IST - IUN;
     if (need > 0) {
       K = count_stage(T1, X1, X2, X3, X4, X5, X6, T1(IST), DIT20, DIT40, SSQTL, IST,
-                      need < IST ? need : IST, known);
+                      need < IST ? need : IST, known, tables.stage[0]);
       if (IST - K > IUN) return;  // too many lines missed already
       // Every line the first stage indexed, the second indexes too when it
       // looks at least as high: its index bounds are no smaller, the same
@@ -343,7 +280,8 @@ void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, f
     }
   }
   IST = nb;
-  K = count_stage(T1, X1, X2, X3, X4, X5, X6, SSQM, DIT20, DIT40, SSQTL, IST, IST, known);
+  K = count_stage(T1, X1, X2, X3, X4, X5, X6, SSQM, DIT20, DIT40, SSQTL, IST, IST, known,
+                  tables.stage[1]);
 }
 
 void TETAL(const FVec<float, 100>& /*T1*/, float X, float Y, int IB, int /*IQ*/, int ISQM, int& K,

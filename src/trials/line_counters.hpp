@@ -19,6 +19,7 @@
 // ends.
 
 #include "state/fixed_array.hpp"
+#include "trials/count_line_slots.hpp"
 
 namespace korva {
 
@@ -27,6 +28,13 @@ namespace korva {
 // lines, the rest only if at most IB - IQ lines were missed so far).
 void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5, float X6,
            float SSQM, float DIT20, float DIT40, float SSQTL, int IB, int IQ, int& K);
+// The same count with the line-slot tables kept in `tables` between calls:
+// a caller that counts many forms on the same lines, bound and tolerances
+// builds them once. The count is that of the call above, whatever the
+// tables were built from before.
+void COUNT(const FVec<float, 100>& T1, float X1, float X2, float X3, float X4, float X5, float X6,
+           float SSQM, float DIT20, float DIT40, float SSQTL, int IB, int IQ, int& K,
+           CountTables& tables);
 
 // Cubic (ISYM = 1), tetragonal (2) and hexagonal (4) forms; ISYM = 3 returns
 // at once leaving K untouched. T1 and IQ take no part in the count.

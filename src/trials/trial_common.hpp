@@ -9,11 +9,16 @@
 
 namespace korva {
 
+struct CountTables;
+
 // Scratch values of one trial call, set by TREOB before it dispatches.
 struct TrialLimits {
   int ITLIM = 0;      // scaled SSQTL: the integer counters switch to IT40 from here on
   float SSQM = 0.0f;  // largest Q the general counter COUNT looks at
   int IZTAL = 0;      // number of formula-unit counts Z with density bounds (LIN(14))
+  // COUNT's line-slot tables, kept by TREOB for the forms of its call; null
+  // where a caller keeps none (each count then builds its own).
+  CountTables* count_tables = nullptr;
 };
 
 // The limits of one trial call from the run state: SSQTL scaled, the test

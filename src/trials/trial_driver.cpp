@@ -1,5 +1,6 @@
 #include "trials/trial_driver.hpp"
 
+#include "trials/count_line_slots.hpp"
 #include "trials/cubic_tetragonal_hexagonal_trials.hpp"
 #include "trials/monoclinic_trials.hpp"
 #include "trials/orthorhombic_trials.hpp"
@@ -17,7 +18,11 @@ void TREOB(RunState& s) {
   // The hexagonal test rescales XL; every call starts again from the input value.
   s.XL = s.REV(12);
 
-  const TrialLimits lim = trial_limits(s);
+  // The triclinic forms of this call all meet the same lines, bound and
+  // tolerances: their counter keeps its tables here.
+  CountTables count_tables;
+  TrialLimits lim = trial_limits(s);
+  lim.count_tables = &count_tables;
 
   if (s.LIN(8) == 2 || s.LIN(8) == 3) {
     triclinic_test(s, lim);

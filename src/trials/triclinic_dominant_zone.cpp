@@ -109,8 +109,13 @@ void evaluate_triclinic_form(RunState& s, const TrialLimits& lim) {
     if (density_screen(s, RVA, lim.IZTAL) == DensityFit::Fail) return;
   }
   int K = 0;
-  COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ,
-        K);
+  if (lim.count_tables != nullptr) {
+    COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ,
+          K, *lim.count_tables);
+  } else {
+    COUNT(s.T1, s.A11, s.A22, s.A33, s.A12, s.A13, s.A23, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ,
+          K);
+  }
   if (K < s.IQ) return;
   if (s.IVRA != 0) adapt_triclinic_volume_limit(s, VVV);
   s.LIN(7) = s.LIN(7) + 1;  // accepted triclinic cells

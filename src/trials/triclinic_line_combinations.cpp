@@ -62,7 +62,12 @@ bool evaluate(RunState& s, const TrialLimits& lim, float X1, float X2, float X3,
   }
 
   int K = 0;
-  COUNT(s.T1, X1, X2, X3, X4, X5, X6, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ, K);
+  if (lim.count_tables != nullptr) {
+    COUNT(s.T1, X1, X2, X3, X4, X5, X6, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ, K,
+          *lim.count_tables);
+  } else {
+    COUNT(s.T1, X1, X2, X3, X4, X5, X6, lim.SSQM, s.D1, s.D2, s.SSQTL, s.IB, s.IQ, K);
+  }
   if (K < s.IQ) return false;
 
   s.LIN(7) = s.LIN(7) + 1;  // triclinic solutions

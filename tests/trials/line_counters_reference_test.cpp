@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hkl_reference.hpp"
+#include "trials/count_line_slots.hpp"
 #include "trials/line_counters.hpp"
 
 namespace korva {
@@ -345,6 +346,115 @@ TEST(LineCountersReference, CountSameAsPlainLoops) {
   EXPECT_GT(all, 10);
   EXPECT_GT(passed, 40);
   EXPECT_GT(rejected_first, 40);
+}
+
+// COUNT with tables kept between calls gives the count of a fresh build,
+// whatever the tables were built from before: a run of forms on one line
+// set (built once per stage), then line sets, bounds and tolerances that
+// change between calls, by a whole case or by a single bit.
+int fresh_count(const CountCase& c) {
+  int K = -1;
+  COUNT(c.T1, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], c.SSQM, c.D1, c.D2, c.SSQTL, c.IB,
+        c.IQ, K);
+  return K;
+}
+int kept_count(const CountCase& c, CountTables& tables) {
+  int K = -1;
+  COUNT(c.T1, c.x[0], c.x[1], c.x[2], c.x[3], c.x[4], c.x[5], c.SSQM, c.D1, c.D2, c.SSQTL, c.IB,
+        c.IQ, K, tables);
+  return K;
+}
+
+TEST(LineCountersReference, KeptTablesSameAsFreshBuild) {
+  for (const SeedCase& sc : kSeeds) {
+    Draw d(sc.seed);
+    // Many forms on one line set: each stage's table is built once.
+    CountCase base = count_case(d);
+    base.IB = 30;
+    base.IQ = 24;
+    for (int i = 1; i <= 30; ++i) base.T1(i) = 0.004f * static_cast<float>(i) + 0.0001f * d.unit();
+    base.SSQM = base.T1(30) + base.D1 + base.D2;
+    CountTables tables;
+    for (int n = 0; n < sc.forms; ++n) {
+      CountCase c = base;
+      const CountCase other = count_case(d);
+      c.x = other.x;
+      EXPECT_EQ(kept_count(c, tables), fresh_count(c)) << "seed " << sc.seed << " form " << n;
+    }
+    EXPECT_LE(tables.stage[0].builds(), 1) << "seed " << sc.seed;
+    EXPECT_LE(tables.stage[1].builds(), 1) << "seed " << sc.seed;
+
+    // Whole cases in turn, and each changed by one bit of one input, then
+    // the case again: every change must be seen.
+    for (int n = 0; n < sc.forms; ++n) {
+      const CountCase c = count_case(d);
+      EXPECT_EQ(kept_count(c, tables), fresh_count(c)) << "seed " << sc.seed << " case " << n;
+      CountCase m = c;
+      const int nb = c.IB < 30 ? c.IB : 30;
+      switch (d.below(6)) {
+        case 0: {  // one line one step up or down (may leave the lines out of order)
+          const int i = 1 + d.below(nb);
+          m.T1(i) = std::nextafter(m.T1(i), d.chance(0.5f) ? 1.0f : -1.0f);
+          break;
+        }
+        case 1: {  // one line swapped with its neighbour: out of order
+          const int i = 1 + d.below(nb - 1);
+          std::swap(m.T1(i), m.T1(i + 1));
+          break;
+        }
+        case 2:
+          m.SSQM = std::nextafter(m.SSQM, d.chance(0.5f) ? 1.0f : -1.0f);
+          break;
+        case 3:
+          m.D1 = std::nextafter(m.D1, d.chance(0.5f) ? 1.0f : -1.0f);
+          break;
+        case 4:
+          m.D2 = d.chance(0.5f) ? std::nextafter(m.D2, 1.0f) : -m.D2;
+          break;
+        default:  // one more or one fewer line
+          m.IB = c.IB + (d.chance(0.5f) ? 1 : -1);
+          break;
+      }
+      EXPECT_EQ(kept_count(m, tables), fresh_count(m)) << "seed " << sc.seed << " changed " << n;
+      EXPECT_EQ(kept_count(c, tables), fresh_count(c)) << "seed " << sc.seed << " back " << n;
+    }
+  }
+}
+
+TEST(LineCountersReference, KeptTableBuiltAgainOnlyWhenAnInputChanges) {
+  Draw d(5u);
+  CountCase c = count_case(d);
+  LineSlotCache cache;
+  const int IST = c.IB < 30 ? c.IB : 30;
+  const LineSlots* first = cache.get(c.T1, IST, c.SSQM, c.D1, c.D2);
+  cache.get(c.T1, IST, c.SSQM, c.D1, c.D2);
+  EXPECT_EQ(cache.builds(), 1);
+  int builds = 1;
+  auto changed = [&](FVec<float, 100> T1, int ist, float ssqv, float d1, float d2) {
+    cache.get(T1, ist, ssqv, d1, d2);
+    EXPECT_EQ(cache.builds(), ++builds);
+    cache.get(c.T1, IST, c.SSQM, c.D1, c.D2);  // and back
+    EXPECT_EQ(cache.builds(), ++builds);
+  };
+  FVec<float, 100> T = c.T1;
+  T(IST) = std::nextafter(T(IST), 1.0f);
+  changed(T, IST, c.SSQM, c.D1, c.D2);
+  changed(c.T1, IST - 1, c.SSQM, c.D1, c.D2);
+  changed(c.T1, IST, std::nextafter(c.SSQM, 0.0f), c.D1, c.D2);
+  changed(c.T1, IST, c.SSQM, std::nextafter(c.D1, 1.0f), c.D2);
+  changed(c.T1, IST, c.SSQM, c.D1, std::nextafter(c.D2, 1.0f));
+  // +0 and -0 compare equal as floats but are different inputs.
+  changed(c.T1, IST, c.SSQM, 0.0f, c.D2);
+  cache.get(c.T1, IST, c.SSQM, -0.0f, c.D2);
+  EXPECT_EQ(cache.builds(), ++builds);
+  // A line beyond IST takes no part.
+  T = c.T1;
+  T(IST + 1) = T(IST + 1) + 1.0f;
+  cache.get(c.T1, IST, c.SSQM, c.D1, c.D2);
+  ++builds;
+  cache.get(T, IST, c.SSQM, c.D1, c.D2);
+  EXPECT_EQ(cache.builds(), builds);
+  EXPECT_EQ(cache.get(T, IST, c.SSQM, c.D1, c.D2), first);
 }
 
 TEST(LineCountersReference, OrtalAndMaegSameAsPlainLoops) {
