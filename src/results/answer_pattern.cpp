@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "answer/centring.hpp"
+#include "common/text.hpp"
 #include "refine/index_enumeration.hpp"
 #include "results/calculated_lines.hpp"
 #include "results/reflection_centring.hpp"
@@ -13,12 +14,6 @@ namespace korva {
 namespace {
 
 constexpr double kDegree = 57.29577951308232;
-
-std::string trimmed(const std::string& t) {
-  const auto a = t.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
 
 double two_theta_of(double sin2) {
   return sin2 > 0.0 && sin2 <= 1.0 ? 2.0 * std::asin(std::sqrt(sin2)) * kDegree : 180.0;
@@ -132,7 +127,7 @@ AnswerPattern answer_pattern(const ProblemResults& r, double lo, double hi) {
   for (std::size_t j = 0; j < rows.size(); ++j) {
     const ListedLine& l = *rows[j];
     AnswerLine a;
-    a.tag = trimmed(l.tag);
+    a.tag = trim_blanks(l.tag);
     a.two_theta_obs = static_cast<double>(l.tth_obs) + shift;
     a.d_obs = static_cast<double>(l.d_obs);
     if (lattice) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/text.hpp"
 #include "results/answer_pattern.hpp"
 #include "results/final_answer.hpp"
 #include "results/plot_words.hpp"
@@ -35,12 +36,6 @@ std::string fnum(float v, int decimals) { return num(static_cast<double>(v), dec
 
 std::string escaped(const std::string& bytes) { return svg_escaped(bytes); }
 
-std::string trimmed(const std::string& t) {
-  const auto a = t.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
 struct Axis {
   double lo = 0.0, hi = 1.0;
   double x(double v) const { return kLeft + (v - lo) / (hi - lo) * (kWidth - kLeft - kRight); }
@@ -65,7 +60,7 @@ constexpr double kLeading = 17.0;
 double problem_block(std::string& svg, const ProblemResults& r, const PlotSource& source,
                      double top, int number) {
   svg += "<g class=\"problem\" transform=\"translate(0," + num(top) + ")\">\n";
-  const std::string title = r.problem != nullptr ? trimmed(r.problem->title) : std::string();
+  const std::string title = r.problem != nullptr ? trim_blanks(r.problem->title) : std::string();
   std::string head = source.name;
   if (!title.empty() && title != source.name) head += "  \u2014  " + title;
   if (number > 0) head += "  (problem " + std::to_string(number) + ")";
